@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QMetaType>
+#include <opencv2/core.hpp>
+
+// One decoded camera picture: 8-bit, three channels, blue-green-red. Each frame handed
+// from the capture thread owns its pixels.
+using Frame = cv::Mat;
+
+Q_DECLARE_METATYPE(cv::Mat)

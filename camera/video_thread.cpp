@@ -1,0 +1,50 @@
+#include "camera/video_thread.h"
+
+#include <vector>
+
+VideoThread::VideoThread(GameFlags &flags, QObject *parent) : QThread(parent), flags_(flags) {
+    qRegisterMetaType<Frame>();
+}
+
+VideoThread::~VideoThread() { stop(); }
+
+void VideoThread::start_capture(const QString &stream_address) {
+    stream_address_ = stream_address;
+    start();
+}
+
+void VideoThread::stop() {
+    _run_flag = false;
+    wait();
+}
+
+void VideoThread::frame_handled() { --frames_in_flight_; }
+
+bool VideoThread::wait_for_room() {
+    while (_run_flag && frames_in_flight_ >= max_frames_in_flight) {
+        msleep(2);
+    }
+    return _run_flag;
+}
+
+void VideoThread::run() {
+    // FFmpeg is named rather than left to the library's choice: other back-ends print the
+    // whole address, password included, when the open fails.
+    const std::vector<int> timeouts{cv::CAP_PROP_OPEN_TIMEOUT_MSEC, open_timeout_ms,
+                                    cv::CAP_PROP_READ_TIMEOUT_MSEC, read_timeout_ms};
+    cap.open(stream_address_.toStdString(), cv::CAP_FFMPEG, timeouts);
+    while (_run_flag) {
+        // Read into a fresh Mat: the previous frame may still wait in the GUI thread's queue.
+        Frame frame;
+        if (!cap.read(frame)) {
+            msleep(failed_read_pause_ms);
+            continue;
+        }
+        if (!wait_for_room()) {
+            break;
+        }
+        ++frames_in_flight_;
+        emit change_pixmap_signal(frame);
+    }
+    cap.release();
+}
