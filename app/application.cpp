@@ -1,17 +1,31 @@
 #include "app/application.h"
 
-#include "app/form_file.h"
 #include "app/main_stack.h"
-#include "app/match_state.h"
-#include "camera/camera_settings.h"
 #include "camera/sub_window.h"
-#include "camera/video_thread.h"
 #include "console/window_class.h"
 
 #include <QApplication>
 
 #include <iostream>
-#include <memory>
+
+StartupInputs StartupInputs::read() {
+    FormFile game_form = FormFile::read(QStringLiteral("untitled.ui"));
+    FormFile camera_form = FormFile::read(QStringLiteral("untitled3.ui"));
+    return {std::move(game_form), std::move(camera_form), CameraSettings::load()};
+}
+
+std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInputs &inputs) {
+    auto widget = std::make_unique<MainStack>();
+    auto subWindow = std::make_unique<SubWindowClass>(inputs.camera_form, inputs.settings);
+    auto myWindow = std::make_unique<WindowClass>(inputs.game_form, flags);
+    // The camera page is built first, so it learns of the game page only now.
+    subWindow->set_pages(widget.get(), myWindow.get());
+    widget->add_pages(subWindow.release(), myWindow.release());
+    widget->setFixedHeight(768);
+    widget->setFixedWidth(1366);
+    widget->setWindowTitle(QStringLiteral("AI Vexlo Cup"));
+    return widget;
+}
 
 int run_application(int argc, char **argv) {
     GameFlags flags;
@@ -19,29 +33,10 @@ int run_application(int argc, char **argv) {
     try {
         // Both forms are read and checked before the application object exists, so a broken
         // form ends start-up before anything is shown.
-        const FormFile game_form = FormFile::read(QStringLiteral("untitled.ui"));
-        const FormFile camera_form = FormFile::read(QStringLiteral("untitled3.ui"));
-        const CameraSettings settings = CameraSettings::load();
-
+        const StartupInputs inputs = StartupInputs::read();
         QApplication app(argc, argv);
-        WindowClass *myWindow = nullptr;
-        MainStack widget([&myWindow] {
-            if (myWindow) {
-                myWindow->camthread->stop();
-            }
-        });
-        auto subWindow = std::make_unique<SubWindowClass>(camera_form, settings);
-        auto game_page = std::make_unique<WindowClass>(game_form, flags);
-        myWindow = game_page.get();
-        subWindow->set_pages(&widget, myWindow);
-
-        widget.addWidget(subWindow.release());
-        widget.addWidget(game_page.release());
-        widget.setCurrentIndex(0);
-        widget.setFixedHeight(768);
-        widget.setFixedWidth(1366);
-        widget.setWindowTitle(QStringLiteral("AI Vexlo Cup"));
-        widget.show();
+        const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
+        widget->show();
         app.exec();
         return 0;
     } catch (const StartupError &error) {

@@ -1,5 +1,25 @@
 #pragma once
 
-// Starts the program: registers the artwork, reads both forms, builds the window and runs
-// the event loop. Returns the process exit status.
+#include "app/form_file.h"
+#include "app/match_state.h"
+#include "camera/camera_settings.h"
+
+#include <memory>
+
+class MainStack;
+
+// What start-up reads before the application object exists. Throws StartupError.
+struct StartupInputs {
+    FormFile game_form;
+    FormFile camera_form;
+    CameraSettings settings;
+
+    static StartupInputs read();
+};
+
+// Builds the window with both pages, fixed at 1366 x 768, titled, not yet shown.
+// Throws StartupError when a form lacks a widget or holds it as another kind.
+std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInputs &inputs);
+
+// Starts the program and runs the event loop. Returns the process exit status.
 int run_application(int argc, char **argv);

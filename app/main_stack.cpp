@@ -1,15 +1,28 @@
 #include "app/main_stack.h"
 
+#include "camera/sub_window.h"
+#include "camera/video_thread.h"
+#include "console/window_class.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-MainStack::MainStack(std::function<void()> shutdown_hook)
-    : QStackedWidget(nullptr), shutdown_hook_(std::move(shutdown_hook)) {}
+MainStack::MainStack() : QStackedWidget(nullptr) {}
+
+void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
+    camera_page_ = camera_page;
+    game_page_ = game_page;
+    addWidget(camera_page);
+    addWidget(game_page);
+    setCurrentIndex(0);
+}
 
 void MainStack::closeEvent(QCloseEvent *event) {
-    shutdown_hook_();
+    if (game_page_) {
+        game_page_->camthread->stop();
+    }
     event->accept();
     // An open overlay dialog is a top-level window of its own and would keep the
-    // application alive after the last-window rule; the stack is the one that counts.
+    // application running after the stack has gone; the stack is the one that counts.
     QCoreApplication::quit();
 }

@@ -2,19 +2,27 @@
 
 #include <QStackedWidget>
 
-#include <functional>
+class SubWindowClass;
+class WindowClass;
 
-// The application window: a fixed stack of the two pages. Closing it runs the shutdown
-// hook (which stops the capture worker) and then ends the event loop, even while
+// The application window: a fixed stack of the camera page (index 0) and the game page
+// (index 1). Closing it stops the capture worker and then ends the event loop, even while
 // parentless dialogs are still on screen.
 class MainStack : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit MainStack(std::function<void()> shutdown_hook);
+    MainStack();
+
+    // Takes both pages; the camera page is in front.
+    void add_pages(SubWindowClass *camera_page, WindowClass *game_page);
+
+    SubWindowClass *camera_page() const { return camera_page_; }
+    WindowClass *game_page() const { return game_page_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    std::function<void()> shutdown_hook_;
+    SubWindowClass *camera_page_ = nullptr;
+    WindowClass *game_page_ = nullptr;
 };
