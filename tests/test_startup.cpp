@@ -71,12 +71,12 @@ void StartupTest::broken_forms_end_startup_data() {
 
     QTest::newRow("no forms") << QByteArray() << QByteArray()
                               << QStringList{"untitled.ui", "not found"};
-    QTest::newRow("only the game form") << game << QByteArray()
-                                        << QStringList{"untitled3.ui", "not found"};
+    QTest::newRow("only the game form")
+        << game << QByteArray() << QStringList{"untitled3.ui", "not found"};
     QTest::newRow("truncated game form")
         << game.left(game.size() / 2) << camera << QStringList{"untitled.ui", "not a valid form"};
-    QTest::newRow("garbage camera form")
-        << game << QByteArray("\x01\x02 not xml at all") << QStringList{"untitled3.ui", "not a valid form"};
+    QTest::newRow("garbage camera form") << game << QByteArray("\x01\x02 not xml at all")
+                                         << QStringList{"untitled3.ui", "not a valid form"};
     QTest::newRow("xml that is no form")
         << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << camera
         << QStringList{"untitled.ui", "not a valid form", "<html>"};
@@ -101,7 +101,9 @@ void StartupTest::broken_forms_end_startup_data() {
         << camera << QStringList{"untitled.ui", "team1_num", "'zero'"};
     QTest::newRow("camera page without play")
         << game
-        << QString::fromUtf8(camera).replace(QStringLiteral("cam_start_btn"), QStringLiteral("play")).toUtf8()
+        << QString::fromUtf8(camera)
+               .replace(QStringLiteral("cam_start_btn"), QStringLiteral("play"))
+               .toUtf8()
         << QStringList{"untitled3.ui", "cam_start_btn"};
 }
 
@@ -123,8 +125,9 @@ void StartupTest::broken_forms_end_startup() {
     QVERIFY2(run.finished, "the program did not end by itself");
     QVERIFY(run.exit_code != 0);
     // One line of ours; Qt itself may warn about the broken form before it.
-    const QStringList ours = QString::fromUtf8(run.err).split(QLatin1Char('\n')).filter(
-        QRegularExpression(QStringLiteral("^vexlo-cup: ")));
+    const QStringList ours = QString::fromUtf8(run.err)
+                                 .split(QLatin1Char('\n'))
+                                 .filter(QRegularExpression(QStringLiteral("^vexlo-cup: ")));
     QCOMPARE(ours.size(), 1);
     const QString err = ours.first();
     for (const QString &part : message_parts) {
@@ -138,7 +141,8 @@ void StartupTest::broken_forms_end_startup() {
         read_and_build(dir.path());
     } catch (const StartupError &error) {
         failed = true;
-        QCOMPARE(QString::fromStdString(error.what()), err.mid(err.indexOf(QLatin1String(": ")) + 2));
+        QCOMPARE(QString::fromStdString(error.what()),
+                 err.mid(err.indexOf(QLatin1String(": ")) + 2));
     }
     QVERIFY(failed);
     QCOMPARE(visible_top_level_windows(), 0);

@@ -5,13 +5,21 @@
 
 namespace test_support {
 
-QString binary_dir() { return qEnvironmentVariable("VEXLO_BINARY_DIR", QDir::currentPath()); }
+QString binary_dir() {
+    return qEnvironmentVariable("VEXLO_BINARY_DIR", QStringLiteral(VEXLO_DEFAULT_BINARY_DIR));
+}
 
-QString source_dir() { return qEnvironmentVariable("VEXLO_SOURCE_DIR"); }
+QString source_dir() {
+    return qEnvironmentVariable("VEXLO_SOURCE_DIR", QStringLiteral(VEXLO_DEFAULT_SOURCE_DIR));
+}
 
-QString program_path() { return binary_dir() + QStringLiteral("/vexlo-cup"); }
+QString program_path() {
+    return binary_dir() + QStringLiteral("/vexlo-cup");
+}
 
-QString shipped_form(const QString &name) { return source_dir() + QStringLiteral("/forms/") + name; }
+QString shipped_form(const QString &name) {
+    return source_dir() + QStringLiteral("/forms/") + name;
+}
 
 QByteArray read_file(const QString &path) {
     QFile file(path);
@@ -23,7 +31,8 @@ QByteArray read_file(const QString &path) {
 
 void write_file(const QString &path, const QByteArray &contents) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(contents) != contents.size()) {
         qFatal("cannot write %s", qPrintable(path));
     }
 }
