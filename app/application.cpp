@@ -1,6 +1,8 @@
 #include "app/application.h"
 
+#include "app/close_request_filter.h"
 #include "app/main_stack.h"
+#include "app/termination_signals.h"
 #include "camera/sub_window.h"
 #include "console/window_class.h"
 
@@ -36,6 +38,10 @@ int run_application(int argc, char **argv) {
         const StartupInputs inputs = StartupInputs::read();
         QApplication app(argc, argv);
         const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
+        // Both close the window instead of ending the process, so that every way out runs
+        // the window's shutdown.
+        const CloseRequestFilter close_requests(widget.get());
+        const TerminationSignals termination_signals(widget.get());
         widget->show();
         app.exec();
         return 0;
