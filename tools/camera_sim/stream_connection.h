@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tools/camera_sim/stream_options.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class QTcpSocket;
+
+namespace camera_sim {
+
+// One client of the simulated camera: reads its request, then answers with an error or
+// streams the script from frame 0 at the configured rate.
+class StreamConnection : public QObject {
+    Q_OBJECT
+public:
+    // Takes ownership of `socket`; deletes itself once the client has gone.
+    StreamConnection(QTcpSocket *socket, const StreamOptions &options);
+
+private:
+    void read_request();
+    void answer(const QByteArray &request_line);
+    void refuse(const QByteArray &status, const QByteArray &text);
+    void begin_stream();
+    void send_due_frame();
+    void schedule_next_frame();
+
+    QTcpSocket *socket_;
+    const StreamOptions &options_;
+    QByteArray request_;
+    QTimer frame_timer_;
+    QElapsedTimer clock_;
+    long long next_frame_ = 0;
+    // Frame `next_frame_` is due at schedule_origin_ms_ + next_frame_ * period.
+    double schedule_origin_ms_ = 0;
+};
+
+} // namespace camera_sim
