@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tests/support/x_windows.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace test_support {
+
+// The real program on a test X server, run in a fresh folder with the shipped forms and
+// driven from outside the way an operator would: clicks and keys through xdotool, windows
+// looked at through Xlib.
+class ProgramOnX {
+public:
+    // `camera_host` must be a loopback address: the program connects there when play is
+    // pressed.
+    ProgramOnX(const QString &display, const QString &camera_host);
+    ~ProgramOnX();
+    ProgramOnX(const ProgramOnX &) = delete;
+    ProgramOnX &operator=(const ProgramOnX &) = delete;
+
+    // True once the window titled "AI Vexlo Cup" is on screen.
+    bool start(int timeout_ms = 20000);
+    const TopLevelWindow &main_window() const { return main_window_; }
+    const XWindows &windows() const { return windows_; }
+    qint64 pid() const { return process_.processId(); }
+    bool is_running() const { return process_.state() != QProcess::NotRunning; }
+
+    void click(const QPoint &at);
+    // xdotool key names, as "ctrl+a".
+    void key(const QString &keys);
+    void type(const QString &text);
+
+    // Polls `done` until it holds or the time is up, reading the program's output meanwhile.
+    bool wait_until(const std::function<bool()> &done, int timeout_ms);
+    // The window sized `size` on screen, other than `except`; id 0 when there is none.
+    TopLevelWindow window_sized(const QSize &size, unsigned long except = 0) const;
+
+    bool wait_for_exit(int timeout_ms);
+    // The exit status, or -1 when the program did not end normally (killed, crashed).
+    int exit_code() const;
+    const QByteArray &standard_output() const { return out_; }
+    const QByteArray &standard_error() const { return err_; }
+
+private:
+    void read_output();
+    void xdotool(const QStringList &arguments);
+
+    QString display_;
+    QTemporaryDir dir_;
+    QProcess process_;
+    XWindows windows_;
+    TopLevelWindow main_window_;
+    QByteArray out_;
+    QByteArray err_;
+};
+
+} // namespace test_support

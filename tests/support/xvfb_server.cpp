@@ -1,0 +1,65 @@
+#include "tests/support/xvfb_server.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+
+namespace test_support {
+
+namespace {
+constexpr int first_display = 80;
+constexpr int last_display = 89;
+constexpr int start_timeout_ms = 10000;
+} // namespace
+
+XvfbServer::XvfbServer() {
+    for (int number = first_display; number <= last_display; ++number) {
+        if (start_on(number)) {
+            display_ = QStringLiteral(":%1").arg(number);
+            return;
+        }
+    }
+}
+
+XvfbServer::~XvfbServer() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+bool XvfbServer::start_on(int number) {
+    // A display another server holds leaves its lock file; Xvfb would refuse it anyway,
+    // this only saves the wait.
+    if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
+        return false;
+    }
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    // -displayfd 1: the server writes its display number on standard output once it
+    // accepts clients.
+    process_.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-displayfd"), QStringLiteral("1")});
+    if (!process_.waitForStarted(start_timeout_ms)) {
+        return false;
+    }
+    QByteArray announced;
+    const QDeadlineTimer deadline(start_timeout_ms);
+    while (!announced.contains('\n') && process_.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+        process_.waitForReadyRead(100);
+        announced += process_.readAllStandardOutput();
+    }
+    if (announced.trimmed() == QByteArray::number(number)) {
+        return true;
+    }
+    // Lost the display to another server, or never came up.
+    process_.kill();
+    process_.waitForFinished(5000);
+    return false;
+}
+
+} // namespace test_support

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace test_support {
+
+// A private X server for tests that need real windows: Xvfb at 1366 x 768 on the first free
+// display from :80 to :89, with no window manager, so top-level windows sit where the
+// program puts them. Stopped, by its own process id, when the object goes.
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    XvfbServer(const XvfbServer &) = delete;
+    XvfbServer &operator=(const XvfbServer &) = delete;
+
+    bool is_running() const { return process_.state() == QProcess::Running; }
+    // ":N", for DISPLAY; empty when no display was free.
+    const QString &display() const { return display_; }
+
+private:
+    bool start_on(int number);
+
+    QProcess process_;
+    QString display_;
+};
+
+} // namespace test_support
