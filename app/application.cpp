@@ -5,6 +5,7 @@
 #include "app/termination_signals.h"
 #include "camera/sub_window.h"
 #include "console/window_class.h"
+#include "resources/artwork.h"
 
 #include <QApplication>
 
@@ -30,6 +31,8 @@ std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInpu
 }
 
 int run_application(int argc, char **argv) {
+    // First of all: the forms' style sheets name pictures of the collection.
+    register_artwork();
     GameFlags flags;
     flags.clear();
     try {

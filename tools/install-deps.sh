@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qtbase5-dev qttools5-dev libopencv-dev libbenchmark-dev
   libqt5x11extras5-dev libxcb1-dev libx11-dev
-  fonts-nanum fonts-dejavu-core
+  fonts-nanum fonts-dejavu-core fonts-comfortaa
   xvfb xauth xdotool imagemagick x11-utils
   clang-format
 )

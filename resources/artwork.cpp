@@ -1,0 +1,9 @@
+#include "resources/artwork.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE declares the generated registration function; it must stand outside any
+// namespace or the declaration names a function that does not exist.
+void register_artwork() {
+    Q_INIT_RESOURCE(game_rc);
+}

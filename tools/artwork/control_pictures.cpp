@@ -1,0 +1,146 @@
+#include "ink.h"
+#include "palette.h"
+#include "pictures.h"
+#include "shapes.h"
+
+#include <QPainter>
+
+namespace {
+
+// The bar fills its picture but for a pixel all round, so its rounded edge is never cut.
+QImage word_bar_picture(const QSize &size, const QColor &bar, const QString &word,
+                        const QColor &ink_colour, qreal word_height, bool rimmed = false) {
+    QImage image = blank_canvas(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
+    shapes::word_bar(painter, rect, bar, word, ink_colour, word_height);
+    if (rimmed) {
+        // The white bar sits on white panels; a pale rim keeps its outline visible.
+        painter.setPen(QPen(palette::pale_yellow, 3));
+        painter.setBrush(Qt::NoBrush);
+        const qreal r = rect.height() * 0.3;
+        painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), r, r);
+    }
+    return image;
+}
+
+QImage help_disc(const QSize &size, const QColor &disc, const QColor &mark) {
+    QImage image = blank_canvas(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    const qreal r = size.width() / 2.0 - 1;
+    shapes::disc(painter, c + QPointF(0, 2), r - 1, palette::dark_yellow);
+    shapes::disc(painter, c - QPointF(0, 1), r - 2, disc);
+    ink::draw_word(painter, {QStringLiteral("?"), ink::english(120), mark, 9},
+                   QRectF(c.x() - r, c.y() - r * 0.5 - 1, 2 * r, r));
+    return image;
+}
+
+QImage view_toggle(const QSize &size, const QColor &disc) {
+    QImage image = blank_canvas(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    shapes::view_toggle(painter, QRectF(QPointF(0, 0), QSizeF(size)), disc);
+    return image;
+}
+
+QImage play_disc(const QSize &size, bool with_words) {
+    QImage image = blank_canvas(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    const qreal r = size.width() / 2.0 - 1;
+    shapes::disc(painter, c, r, palette::yellow);
+    // A lighter crown on the disc gives it some volume without leaving the palette.
+    QColor crown = palette::light_yellow;
+    painter.setPen(QPen(crown, r * 0.05));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(c.x() - r * 0.86, c.y() - r * 0.86, r * 1.72, r * 1.72), 40 * 16,
+                    100 * 16);
+    if (!with_words) {
+        return image;
+    }
+    // White on yellow needs a shadow underneath to read from across the room.
+    const struct {
+        QString text;
+        qreal top;
+        qreal height;
+    } lines[] = {{QStringLiteral("LET'S"), c.y() - r * 0.48, r * 0.26},
+                 {QStringLiteral("PLAY"), c.y() - r * 0.1, r * 0.5}};
+    for (const auto &line : lines) {
+        const QRectF box(c.x() - r * 0.75, line.top, r * 1.5, line.height);
+        const qreal weight = line.height * 0.2;
+        ink::draw_word(painter,
+                       {line.text, ink::english(line.height * 2.5), palette::dark_yellow, weight},
+                       box.translated(0, r * 0.03));
+        ink::draw_word(painter,
+                       {line.text, ink::english(line.height * 2.5), palette::white, weight}, box);
+    }
+    return image;
+}
+
+QImage settings_disc(const QSize &size) {
+    QImage image = blank_canvas(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    shapes::disc(painter, c, size.width() / 2.0 - 1, palette::settings_green);
+    shapes::wrench(painter, c, size.width() * 0.62, palette::wrench_green);
+    return image;
+}
+
+} // namespace
+
+QList<Picture> control_pictures() {
+    using namespace palette;
+    return {
+        {"image",
+         "Start_button.png",
+         {331, 130},
+         [](const QSize &s) { return word_bar_picture(s, green, "START", white, 46); }},
+        {"image",
+         "Stop_button.png",
+         {331, 130},
+         [](const QSize &s) { return word_bar_picture(s, red, "STOP", white, 46); }},
+        {"image",
+         "Reset_button.png",
+         {194, 90},
+         [](const QSize &s) { return word_bar_picture(s, pale_yellow, "RESET", brown, 30); }},
+        {"image",
+         "hover_Reset_button.png",
+         {194, 90},
+         [](const QSize &s) { return word_bar_picture(s, white, "RESET", brown, 30, true); }},
+        {"image",
+         "Help_button.png",
+         {80, 80},
+         [](const QSize &s) { return help_disc(s, white, brown); }},
+        {"image",
+         "Help_button_click.png",
+         {80, 80},
+         [](const QSize &s) { return help_disc(s, dark_yellow, yellow); }},
+        {"image",
+         "camera_change.png",
+         {166, 141},
+         [](const QSize &s) { return view_toggle(s, knob_green); }},
+        {"image",
+         "Change_camera_button.png",
+         {166, 141},
+         [](const QSize &s) { return view_toggle(s, light_yellow); }},
+        {"login", "play_button.png", {404, 404}, [](const QSize &s) { return play_disc(s, true); }},
+        {"login",
+         QStringLiteral("타원 3.png"),
+         {404, 404},
+         [](const QSize &s) { return play_disc(s, false); }},
+        {"login", "login_button.png", {85, 85}, settings_disc},
+        {"login",
+         "login.png",
+         {237, 65},
+         [](const QSize &s) { return word_bar_picture(s, brown, "LOGIN", white, 24); }},
+        {"dialog",
+         "YES.png",
+         {146, 56},
+         [](const QSize &s) { return word_bar_picture(s, green, "OK", white, 22); }},
+    };
+}

@@ -1,0 +1,159 @@
+#include "ink.h"
+#include "instructions.h"
+#include "palette.h"
+#include "pictures.h"
+#include "shapes.h"
+
+#include <QPainter>
+
+#include <functional>
+
+namespace {
+
+using Icon = std::function<void(QPainter &, const QRectF &)>;
+
+// The small pictures set into four of the instruction lines.
+void field_icon(QPainter &painter, const QRectF &box) {
+    shapes::field_patch(painter, box);
+}
+
+void settings_icon(QPainter &painter, const QRectF &box) {
+    const qreal r = box.height() / 2;
+    const QPointF c(box.left() + r, box.center().y());
+    shapes::disc(painter, c, r, palette::settings_green);
+    shapes::wrench(painter, c, r * 1.45, palette::wrench_green);
+}
+
+void start_icon(QPainter &painter, const QRectF &box) {
+    shapes::word_bar(painter, box, palette::green, QStringLiteral("START"), palette::white,
+                     box.height() * 0.38);
+}
+
+void ball_icon(QPainter &painter, const QRectF &box) {
+    shapes::field_patch(painter, box);
+    const QPointF spot(box.center().x(), box.top() + box.height() * 0.91 * 0.5);
+    shapes::ball(painter, spot - QPointF(0, box.height() * 0.12), box.height() * 0.27);
+}
+
+struct Item {
+    QString text;
+    Icon icon;
+    QSizeF icon_size;
+};
+
+const qreal sheet_left = 64;
+const qreal sheet_right = 885;
+const qreal text_px = 18;
+
+void number_badge(QPainter &painter, int number, const QPointF &centre) {
+    shapes::disc(painter, centre, 13, palette::yellow);
+    ink::draw_word(painter, {QString::number(number), ink::english(40), palette::brown, 2.5},
+                   QRectF(centre.x() - 8, centre.y() - 7, 16, 14));
+}
+
+// Draws one instruction with its badge; returns the height it took.
+qreal draw_item(QPainter &painter, int number, const Item &item, qreal top) {
+    const QFont font = ink::korean(text_px);
+    const qreal line = text_px * 1.5;
+    const qreal text_left = sheet_left + 40;
+    const qreal width = sheet_right - text_left;
+    number_badge(painter, number, QPointF(sheet_left + 13, top + line / 2));
+    qreal end = 0;
+    qreal height =
+        ink::draw_paragraph(painter, item.text, font, palette::grey,
+                            QPointF(text_left, top + (line - text_px * 1.2) / 2), width, 1.5, &end);
+    if (item.icon) {
+        const qreal last_line_mid = top + height - line / 2;
+        QRectF box(QPointF(end + 14, last_line_mid - item.icon_size.height() / 2), item.icon_size);
+        if (box.right() > sheet_right) {
+            box.moveTo(text_left, top + height + 4);
+            height += item.icon_size.height() + 4;
+        }
+        item.icon(painter, box);
+        height = std::max(height, box.bottom() - top);
+    }
+    return height;
+}
+
+// One control in the bottom band: its picture, its caption or name, and what it does.
+void band_slider(QPainter &painter, const QRectF &column, const QString &caption,
+                 const QString &text, qreal position) {
+    ink::draw_word(painter, {caption, ink::english(48), palette::dark_gold, 3},
+                   QRectF(column.left(), column.top(), column.width(), 17));
+    shapes::slider(painter, QRectF(column.left() + 20, column.top() + 38, column.width() - 40, 10),
+                   position);
+    ink::draw_paragraph(painter, text, ink::korean(15), palette::grey,
+                        QPointF(column.left() + 10, column.top() + 66), column.width() - 20, 1.45);
+}
+
+void band_view_toggle(QPainter &painter, const QRectF &column) {
+    shapes::view_toggle(painter, QRectF(column.left() + 4, column.top() - 4, 72, 62),
+                        palette::knob_green);
+    ink::draw_paragraph(painter, instructions::view_toggle_name(), ink::korean(15, true),
+                        palette::brown, QPointF(column.left() + 84, column.top() + 2),
+                        column.width() - 84, 1.4);
+    ink::draw_paragraph(painter, instructions::view_toggle_text(), ink::korean(15), palette::grey,
+                        QPointF(column.left() + 4, column.top() + 66), column.width() - 8, 1.45);
+}
+
+QImage help_sheet(const QSize &size) {
+    QImage image = blank_canvas(size);
+    image.fill(palette::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF heading = ink::draw_word(
+        painter, {instructions::help_heading(), ink::korean(60, true, true), palette::brown, 0},
+        QRectF(0, 30, size.width(), 32));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::yellow);
+    painter.drawRoundedRect(QRectF(heading.left(), heading.bottom() + 10, heading.width(), 5), 2.5,
+                            2.5);
+
+    const QStringList texts = instructions::items();
+    const QList<Item> items = {
+        {texts[0], {}, {}},
+        {texts[1], field_icon, {62, 34}},
+        {texts[2], settings_icon, {34, 34}},
+        {texts[3], {}, {}},
+        {texts[4], {}, {}},
+        {texts[5], start_icon, {92, 34}},
+        {texts[6], ball_icon, {62, 34}},
+        {texts[7], {}, {}},
+    };
+    qreal top = 104;
+    for (int i = 0; i < items.size(); ++i) {
+        top += draw_item(painter, i + 1, items[i], top) + 13;
+    }
+
+    // The band explaining the four controls; the sheet's content ends with it at row 687.
+    const QRectF band(28, 532, size.width() - 56, 155);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::pale_yellow);
+    painter.drawRoundedRect(band, 22, 22);
+    const qreal column_w = (band.width() - 40) / 4;
+    QRectF column(band.left() + 20, band.top() + 22, column_w, band.height() - 30);
+    band_view_toggle(painter, column);
+    const struct {
+        const char *caption;
+        QString text;
+        qreal position;
+    } sliders[] = {{"HUE", instructions::hue_text(), 0.55},
+                   {"SATURATION", instructions::saturation_text(), 0.6},
+                   {"BRIGHTNESS", instructions::brightness_text(), 0.6}};
+    for (const auto &slider : sliders) {
+        column.translate(column_w, 0);
+        band_slider(painter, column.adjusted(8, 0, -8, 0), QString::fromLatin1(slider.caption),
+                    slider.text, slider.position);
+    }
+    if (top > band.top() - 8) {
+        qWarning("help sheet: the instructions run into the band (%g)", top);
+    }
+    return image;
+}
+
+} // namespace
+
+Picture help_sheet_picture() {
+    return {"dialog", QStringLiteral("K_안내문.png"), {949, 742}, help_sheet};
+}
