@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Refreshes the screenshots in docs/: the camera page, its login dialog, the help dialog over
+# the game page, and the game page. Runs the program on a private Xvfb server; when the camera
+# simulator is built it films the field on a loopback address of its own.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${VEXLO_ARTWORK_BUILD:-$root/build-artwork}"
+docs="$root/docs"
+# An address of its own on loopback, so a camera simulator that tests run is not disturbed.
+camera_host=127.0.0.66
+
+bash "$root/tools/install-deps.sh"
+cmake -S "$root" -B "$build" >/dev/null
+cmake --build "$build" --target vexlo-cup -j"$(nproc)"
+cmake --build "$build" --target vexlo-camera-sim -j"$(nproc)" 2>/dev/null || true
+mkdir -p "$docs"
+
+display=""
+for n in 60 61 62 63 64 65 66 67 68 69; do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    display=":$n"
+    break
+  fi
+done
+[ -n "$display" ] || { echo "no free X display in :60-:69" >&2; exit 1; }
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+runtime="$(mktemp -d)"
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+
+if [ -x "$build/vexlo-camera-sim" ]; then
+  "$build/vexlo-camera-sim" --host "$camera_host" --port 9527 --script centre >/dev/null 2>&1 &
+  pids+=($!)
+  export VEXLO_CAM_HOST="$camera_host"
+fi
+
+# The program reads its forms from the build folder, where they are copied.
+(cd "$build" && exec ./vexlo-cup) >/dev/null 2>&1 &
+pids+=($!)
+
+wait_for_window() {
+  local name="$1"
+  for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; then
+      sleep 1
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "window '$name' never appeared" >&2
+  return 1
+}
+
+# Clicks at x,y inside the named window (dialogs are placed by Qt, not by this script).
+click_in() {
+  local name="$1" x="$2" y="$3" id X Y
+  id="$(xdotool search --onlyvisible --name "$name" | head -1)"
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y)=')"
+  xdotool mousemove $((X + x)) $((Y + y)) click 1
+}
+
+shot() { import -window root "$docs/$1"; echo "wrote docs/$1"; }
+
+wait_for_window '^AI Vexlo Cup$'
+xdotool mousemove 700 760
+shot camera-page.png
+
+click_in '^AI Vexlo Cup$' 1312 52        # the settings button
+wait_for_window '^Login$'
+shot login-dialog.png
+click_in '^Login$' 219 213               # LOGIN
+sleep 0.5
+
+click_in '^AI Vexlo Cup$' 1121 396       # play
+wait_for_window '^Help$'
+sleep 1
+shot help-dialog.png
+click_in '^Help$' 475 754                # the help dialog's YES
+sleep 2
+xdotool mousemove 700 760
+shot game-page.png
