@@ -10,7 +10,9 @@
 #include <opencv2/videoio.hpp>
 
 #include <atomic>
+#include <memory>
 
+class FrameStep;
 class RefereeConsole;
 
 // The capture worker. Its thread only opens the stream and hands every decoded frame to
@@ -60,6 +62,7 @@ private:
 
     GameFlags &flags_;
     RefereeConsole *console_ = nullptr;
+    std::shared_ptr<FrameStep> frame_step_; // working images of convert_cv_qt, GUI thread
     std::atomic<bool> _run_flag{true};
     std::atomic<int> frames_in_flight_{0};
     QString stream_address_;

@@ -4,31 +4,39 @@
 
 #include <vector>
 
+namespace {
+
+// In a region of at least 3 x 3 pixels every blob left by the opening holds a 3 x 3 block
+// and so a contour of positive area; thinner regions are not searched.
+bool searchable(const cv::Mat &region) {
+    return region.cols >= 3 && region.rows >= 3;
+}
+
+int region_conversion(int channels) {
+    switch (channels) {
+    case 1:
+        return cv::COLOR_GRAY2RGB;
+    case 4:
+        return cv::COLOR_BGRA2RGB;
+    default:
+        return cv::COLOR_BGR2RGB;
+    }
+}
+
+} // namespace
+
 cv::Rect field_region(const cv::Size &frame_size) {
     const cv::Rect full(110, 10, 420, 320);
     return full & cv::Rect(0, 0, frame_size.width, frame_size.height);
 }
 
-BallDetection detect_ball(const cv::Mat &frame, const std::array<int, 3> &lower,
-                          const std::array<int, 3> &upper) {
-    BallDetection result;
-    const cv::Mat region = frame(field_region(frame.size())).clone();
-    cv::cvtColor(region, result.video_color, cv::COLOR_BGR2RGB);
-
-    cv::Mat blurred;
-    cv::GaussianBlur(result.video_color, blurred, cv::Size(11, 11), 0, 0);
-    cv::Mat hsv;
-    cv::cvtColor(blurred, hsv, cv::COLOR_RGB2HSV);
-    cv::inRange(hsv, cv::Scalar(lower[0], lower[1], lower[2]),
-                cv::Scalar(upper[0], upper[1], upper[2]), result.img_mask);
-    cv::erode(result.img_mask, result.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
-    cv::dilate(result.img_mask, result.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
-
+BallFix locate_ball(const cv::Mat &img_mask) {
+    BallFix fix;
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(result.img_mask.clone(), contours, cv::RETR_EXTERNAL,
-                     cv::CHAIN_APPROX_SIMPLE);
+    // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it.
+    cv::findContours(img_mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     if (contours.empty()) {
-        return result;
+        return fix;
     }
     size_t ball = 0;
     double ball_area = -1.0;
@@ -39,23 +47,66 @@ BallDetection detect_ball(const cv::Mat &frame, const std::array<int, 3> &lower,
             ball = i;
         }
     }
-    cv::Point2f enclosing_centre;
-    float radius = 0.0f;
-    cv::minEnclosingCircle(contours[ball], enclosing_centre, radius);
     const cv::Moments m = cv::moments(contours[ball]);
     if (m.m00 == 0.0) {
-        return result; // a sliver of a region too small to hold a blob: no centroid
+        return fix;
     }
-    const cv::Point center(static_cast<int>(m.m10 / m.m00), static_cast<int>(m.m01 / m.m00));
-    if (radius > 10) {
-        cv::circle(result.video_color,
-                   cv::Point(static_cast<int>(enclosing_centre.x),
-                             static_cast<int>(enclosing_centre.y)),
-                   static_cast<int>(radius), cv::Scalar(0, 255, 255), 2);
-        cv::circle(result.video_color, center, 5, cv::Scalar(0, 0, 255), -1);
+    cv::minEnclosingCircle(contours[ball], fix.enclosing_centre, fix.enclosing_radius);
+    fix.sighting.found = true;
+    fix.sighting.center.x = static_cast<int>(m.m10 / m.m00);
+    fix.sighting.center.y = static_cast<int>(m.m01 / m.m00);
+    return fix;
+}
+
+void draw_ball_overlays(cv::Mat &video_color, const BallFix &fix) {
+    if (!fix.sighting.found || !(fix.enclosing_radius > 10)) {
+        return;
     }
-    result.sighting.found = true;
-    result.sighting.center.x = center.x;
-    result.sighting.center.y = center.y;
-    return result;
+    // Colours in the picture's RGB order: a cyan outline and a blue dot.
+    const cv::Point outline_centre(static_cast<int>(fix.enclosing_centre.x),
+                                   static_cast<int>(fix.enclosing_centre.y));
+    cv::circle(video_color, outline_centre, static_cast<int>(fix.enclosing_radius),
+               cv::Scalar(0, 255, 255), 2);
+    cv::circle(video_color, cv::Point(fix.sighting.center.x, fix.sighting.center.y), 5,
+               cv::Scalar(0, 0, 255), cv::FILLED);
+}
+
+void BallDetector::copy_region(const cv::Mat &frame) {
+    CV_Assert(frame.depth() == CV_8U);
+    // Converting straight out of the frame's region is the copy: the frame stays untouched.
+    const cv::Mat region = frame(field_region(frame.size()));
+    if (region.empty()) {
+        detection_.video_color.create(0, 0, CV_8UC3);
+        return;
+    }
+    cv::cvtColor(region, detection_.video_color, region_conversion(frame.channels()));
+}
+
+void BallDetector::threshold(const HsvBound &lower, const HsvBound &upper) {
+    blur_.apply(detection_.video_color, blurred_);
+    hsv_band_mask(blurred_, lower, upper, detection_.img_mask);
+}
+
+void BallDetector::open_mask() {
+    cv::erode(detection_.img_mask, opened_, cv::Mat(), cv::Point(-1, -1), 2);
+    cv::dilate(opened_, detection_.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
+}
+
+void BallDetector::mark_ball() {
+    detection_.fix = locate_ball(detection_.img_mask);
+    draw_ball_overlays(detection_.video_color, detection_.fix);
+}
+
+const BallDetector::Detection &BallDetector::detect(const cv::Mat &frame, const HsvBound &lower,
+                                                    const HsvBound &upper) {
+    detection_.fix = BallFix{};
+    copy_region(frame);
+    if (!searchable(detection_.video_color)) {
+        detection_.img_mask = cv::Mat::zeros(detection_.video_color.size(), CV_8UC1);
+        return detection_;
+    }
+    threshold(lower, upper);
+    open_mask();
+    mark_ball();
+    return detection_;
 }

@@ -1,22 +1,52 @@
 #pragma once
 
 #include "vision/ball_sighting.h"
+#include "vision/field_blur.h"
+#include "vision/hsv_band.h"
 
-#include <array>
 #include <opencv2/core.hpp>
 
 // Field region of a camera frame: rows 10..329 and columns 110..529, cut short where the
 // frame is smaller.
 cv::Rect field_region(const cv::Size &frame_size);
 
-// Everything one frame's detection produces.
-struct BallDetection {
+// The chosen ball contour: the sighting and the enclosing circle its outline is drawn on.
+struct BallFix {
     BallSighting sighting;
-    cv::Mat video_color; // field region, RGB, with the overlays drawn in
-    cv::Mat img_mask;    // 255 where the colour lies within the bounds, after the opening
+    cv::Point2f enclosing_centre;
+    float enclosing_radius = 0.0f;
 };
 
-// Finds the ball as the largest blob within [lower, upper] (OpenCV 8-bit HSV) and draws its
-// outline and centroid into the colour picture. Never writes into `frame`.
-BallDetection detect_ball(const cv::Mat &frame, const std::array<int, 3> &lower,
-                          const std::array<int, 3> &upper);
+// The largest outer contour of an opened mask; of equal largest areas the first that
+// cv::findContours returns. Not found when there is no contour or it encloses no area.
+BallFix locate_ball(const cv::Mat &img_mask);
+
+// The ball outline (cyan) and then the centroid dot (blue) in an RGB picture, only when the
+// enclosing radius is greater than 10; smaller blobs are found but not marked.
+void draw_ball_overlays(cv::Mat &video_color, const BallFix &fix);
+
+// Finds the ball in one frame and marks it. The buffers are kept from frame to frame so that
+// a frame costs no allocations; nothing else carries over.
+class BallDetector {
+public:
+    struct Detection {
+        BallFix fix;
+        cv::Mat video_color; // field region, RGB, overlays drawn in
+        cv::Mat img_mask;    // 255 within the colour band, after the opening
+    };
+
+    // frame: 8 bits per channel, BGR, gray or BGRA. The result is valid until the next call.
+    const Detection &detect(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper);
+
+    // The stages of detect(), in order, for measuring them one by one.
+    void copy_region(const cv::Mat &frame);
+    void threshold(const HsvBound &lower, const HsvBound &upper);
+    void open_mask();
+    void mark_ball();
+
+private:
+    Detection detection_;
+    FieldBlur blur_;
+    cv::Mat blurred_;
+    cv::Mat opened_;
+};

@@ -1,26 +1,45 @@
+#include "vision/frame_step.h"
+
 #include "camera/video_thread.h"
-#include "vision/ball_detector.h"
 #include "vision/referee.h"
 
-#include <QImage>
-#include <opencv2/core.hpp>
+namespace {
+
+bool usable(const cv::Mat &frame) {
+    const int channels = frame.channels();
+    return !frame.empty() && frame.depth() == CV_8U &&
+           (channels == 1 || channels == 3 || channels == 4) && !field_region(frame.size()).empty();
+}
+
+} // namespace
+
+QPixmap blank_display_pixmap() {
+    // The full region's display size, so the label keeps its picture's proportions.
+    QPixmap blank(630, 480);
+    blank.fill(Qt::black);
+    return blank;
+}
+
+QPixmap FrameStep::run(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper,
+                       const GameFlags &flags, const Referee &referee) {
+    if (!usable(frame)) {
+        referee(BallSighting{});
+        return blank_display_pixmap();
+    }
+    const BallDetector::Detection &detection = detector_.detect(frame, lower, upper);
+    // Before the picture is chosen: a dialog the referee opens, or its pause after a goal,
+    // comes before this frame is shown.
+    referee(detection.fix.sighting);
+    const bool mask_view = flags.cam_flag == 1;
+    return scaler_.to_pixmap(detection.video_color, mask_view ? &detection.img_mask : nullptr);
+}
 
 QPixmap VideoThread::convert_cv_qt(const Frame &frame) {
-    BallDetection detection = detect_ball(frame, lower_yellow, upper_yellow);
-    referee_step(detection.sighting);
-
-    cv::Mat shown = detection.video_color;
-    if (flags_.cam_flag == 1) {
-        // A fresh destination: under a mask only the mask's pixels are written, the rest
-        // of a new image is black.
-        cv::Mat img_result;
-        cv::bitwise_and(detection.video_color, detection.video_color, img_result,
-                        detection.img_mask);
-        shown = img_result;
+    if (!frame_step_) {
+        frame_step_ = std::make_shared<FrameStep>();
     }
-    const QImage wrapped(shown.data, shown.cols, shown.rows, static_cast<int>(shown.step),
-                         QImage::Format_RGB888);
-    return QPixmap::fromImage(wrapped.scaled(640, 480, Qt::KeepAspectRatio));
+    return frame_step_->run(frame, lower_yellow, upper_yellow, flags_,
+                            [this](const BallSighting &sighting) { referee_step(sighting); });
 }
 
 void VideoThread::referee_step(const BallSighting &sighting) {

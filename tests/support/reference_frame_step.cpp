@@ -1,0 +1,56 @@
+#include "tests/support/reference_frame_step.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <vector>
+
+ReferenceFrame reference_frame_step(const cv::Mat &frame, const std::array<int, 3> &lower,
+                                    const std::array<int, 3> &upper, bool mask_view) {
+    ReferenceFrame out;
+    const cv::Rect region = cv::Rect(110, 10, 420, 320) & cv::Rect(0, 0, frame.cols, frame.rows);
+    const cv::Mat copy = frame(region).clone();
+    cv::cvtColor(copy, out.video_color, cv::COLOR_BGR2RGB);
+
+    cv::Mat blurred, hsv;
+    cv::GaussianBlur(out.video_color, blurred, cv::Size(11, 11), 0, 0);
+    cv::cvtColor(blurred, hsv, cv::COLOR_RGB2HSV);
+    cv::inRange(hsv, cv::Scalar(lower[0], lower[1], lower[2]),
+                cv::Scalar(upper[0], upper[1], upper[2]), out.img_mask);
+    cv::erode(out.img_mask, out.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
+    cv::dilate(out.img_mask, out.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
+
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(out.img_mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    if (!contours.empty()) {
+        size_t ball = 0;
+        for (size_t i = 1; i < contours.size(); ++i) {
+            if (cv::contourArea(contours[i]) > cv::contourArea(contours[ball])) {
+                ball = i;
+            }
+        }
+        cv::Point2f centre;
+        float radius = 0;
+        cv::minEnclosingCircle(contours[ball], centre, radius);
+        const cv::Moments m = cv::moments(contours[ball]);
+        const cv::Point center(static_cast<int>(m.m10 / m.m00), static_cast<int>(m.m01 / m.m00));
+        if (radius > 10) {
+            cv::circle(out.video_color,
+                       cv::Point(static_cast<int>(centre.x), static_cast<int>(centre.y)),
+                       static_cast<int>(radius), cv::Scalar(0, 255, 255), 2);
+            cv::circle(out.video_color, center, 5, cv::Scalar(0, 0, 255), -1);
+        }
+        out.sighting.found = true;
+        out.sighting.center.x = center.x;
+        out.sighting.center.y = center.y;
+    }
+
+    cv::Mat shown = out.video_color;
+    if (mask_view) {
+        cv::Mat img_result;
+        cv::bitwise_and(out.video_color, out.video_color, img_result, out.img_mask);
+        shown = img_result;
+    }
+    const QImage wrapped(shown.data, shown.cols, shown.rows, shown.cols * 3, QImage::Format_RGB888);
+    out.pixmap = QPixmap::fromImage(wrapped.scaled(640, 480, Qt::KeepAspectRatio));
+    return out;
+}

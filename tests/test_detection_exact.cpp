@@ -1,0 +1,255 @@
+// The optimised frame step against the plain library calls it replaces.
+#include "tests/support/field_frames.h"
+#include "tests/support/reference_frame_step.h"
+#include "vision/display_scaler.h"
+#include "vision/field_blur.h"
+#include "vision/frame_step.h"
+#include "vision/hsv_band.h"
+
+#include <QImage>
+#include <QtTest>
+#include <opencv2/imgproc.hpp>
+
+Q_DECLARE_METATYPE(cv::Mat)
+Q_DECLARE_METATYPE(cv::Size)
+Q_DECLARE_METATYPE(HsvBound)
+
+namespace {
+
+const HsvBound default_lower{30, 150, 150};
+const HsvBound default_upper{30, 255, 255};
+
+// All 2^24 colours, one per pixel, in RGB order.
+cv::Mat every_colour() {
+    cv::Mat image(4096, 4096, CV_8UC3);
+    for (int y = 0; y < image.rows; ++y) {
+        auto *p = image.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < image.cols; ++x) {
+            const int colour = y * image.cols + x;
+            p[x] = cv::Vec3b(colour >> 16, (colour >> 8) & 0xff, colour & 0xff);
+        }
+    }
+    return image;
+}
+
+const cv::Mat &all_colours() {
+    static const cv::Mat image = every_colour();
+    return image;
+}
+
+int differing(const cv::Mat &a, const cv::Mat &b) {
+    if (a.size() != b.size() || a.type() != b.type()) {
+        return -1;
+    }
+    return cv::countNonZero(a.reshape(1) != b.reshape(1));
+}
+
+cv::Mat noise_image(const cv::Size &size, int type, uint64_t seed) {
+    cv::Mat image(size, type);
+    cv::RNG rng(seed);
+    rng.fill(image, cv::RNG::UNIFORM, 0, 256);
+    return image;
+}
+
+} // namespace
+
+class DetectionExactTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hsv_scale_matches_the_library_for_every_colour();
+    void band_mask_matches_inrange_data();
+    void band_mask_matches_inrange();
+    void blur_matches_the_library_data();
+    void blur_matches_the_library();
+    void scaling_matches_qt_data();
+    void scaling_matches_qt();
+    void frame_step_matches_the_plain_calls_data();
+    void frame_step_matches_the_plain_calls();
+};
+
+void DetectionExactTest::hsv_scale_matches_the_library_for_every_colour() {
+    cv::Mat expected;
+    cv::cvtColor(all_colours(), expected, cv::COLOR_RGB2HSV);
+    const HsvScale scale;
+    int wrong = 0;
+    for (int y = 0; y < expected.rows; ++y) {
+        const auto *rgb = all_colours().ptr<cv::Vec3b>(y);
+        const auto *hsv = expected.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < expected.cols; ++x) {
+            wrong += scale.hsv(rgb[x][0], rgb[x][1], rgb[x][2]) == hsv[x] ? 0 : 1;
+        }
+    }
+    QCOMPARE(wrong, 0);
+}
+
+void DetectionExactTest::band_mask_matches_inrange_data() {
+    QTest::addColumn<HsvBound>("lower");
+    QTest::addColumn<HsvBound>("upper");
+    QTest::newRow("default band") << default_lower << default_upper;
+    QTest::newRow("sliders at zero") << HsvBound{0, 0, 0} << default_upper;
+    QTest::newRow("sliders at their tops") << HsvBound{30, 255, 255} << default_upper;
+    QTest::newRow("wide hue") << HsvBound{12, 90, 201} << default_upper;
+    QTest::newRow("whole scale") << HsvBound{0, 0, 0} << HsvBound{179, 255, 255};
+    QTest::newRow("reds and magentas") << HsvBound{150, 1, 1} << HsvBound{180, 254, 254};
+    QTest::newRow("bounds beyond a byte") << HsvBound{-5, -1, 100} << HsvBound{300, 256, 999};
+    QTest::newRow("empty band") << HsvBound{31, 0, 0} << default_upper;
+}
+
+void DetectionExactTest::band_mask_matches_inrange() {
+    QFETCH(HsvBound, lower);
+    QFETCH(HsvBound, upper);
+    cv::Mat hsv, expected, ours;
+    cv::cvtColor(all_colours(), hsv, cv::COLOR_RGB2HSV);
+    cv::inRange(hsv, cv::Scalar(lower[0], lower[1], lower[2]),
+                cv::Scalar(upper[0], upper[1], upper[2]), expected);
+    hsv_band_mask(all_colours(), lower, upper, ours);
+    QCOMPARE(differing(ours, expected), 0);
+}
+
+void DetectionExactTest::blur_matches_the_library_data() {
+    QTest::addColumn<cv::Mat>("image");
+    QTest::newRow("noise, full region") << noise_image({420, 320}, CV_8UC3, 1);
+    QTest::newRow("noise, 500 x 300 region") << noise_image({390, 290}, CV_8UC3, 2);
+    QTest::newRow("noise, kernel size") << noise_image({11, 11}, CV_8UC3, 3);
+    QTest::newRow("noise, odd size") << noise_image({29, 37}, CV_8UC3, 4);
+    QTest::newRow("noise, 3 x 3") << noise_image({3, 3}, CV_8UC3, 5);
+    QTest::newRow("noise, thin") << noise_image({420, 7}, CV_8UC3, 6);
+    cv::Mat extremes = noise_image({64, 48}, CV_8UC3, 7);
+    cv::threshold(extremes, extremes, 127, 255, cv::THRESH_BINARY);
+    QTest::newRow("only 0 and 255") << extremes;
+    QTest::newRow("white") << cv::Mat(40, 40, CV_8UC3, cv::Scalar::all(255));
+    cv::Mat field = field_frames::field();
+    field_frames::draw_ball(field, 0, 0, 14);
+    QTest::newRow("field region") << field(cv::Rect(110, 10, 420, 320)).clone();
+}
+
+void DetectionExactTest::blur_matches_the_library() {
+    QFETCH(cv::Mat, image);
+    FieldBlur blur;
+    QVERIFY(blur.exact());
+    cv::Mat expected, ours;
+    cv::GaussianBlur(image, expected, cv::Size(11, 11), 0, 0);
+    blur.apply(image, ours);
+    QCOMPARE(differing(ours, expected), 0);
+}
+
+void DetectionExactTest::scaling_matches_qt_data() {
+    QTest::addColumn<cv::Size>("size");
+    QTest::addColumn<bool>("by_table");
+    QTest::newRow("full region") << cv::Size(420, 320) << true;
+    QTest::newRow("500 x 300 frame") << cv::Size(390, 290) << true;
+    QTest::newRow("one less each way") << cv::Size(419, 319) << true;
+    QTest::newRow("3 x 3") << cv::Size(3, 3) << true;
+    QTest::newRow("2 columns") << cv::Size(2, 320) << true;
+    QTest::newRow("1 column") << cv::Size(1, 320) << true;
+    QTest::newRow("2 rows") << cv::Size(420, 2) << true;
+    QTest::newRow("odd") << cv::Size(137, 211) << true;
+    QTest::newRow("wider than the display") << cv::Size(700, 100) << true;
+}
+
+void DetectionExactTest::scaling_matches_qt() {
+    QFETCH(cv::Size, size);
+    QFETCH(bool, by_table);
+    const cv::Mat rgb = noise_image(size, CV_8UC3, static_cast<uint64_t>(size.area()));
+    cv::Mat mask = noise_image(size, CV_8UC1, 99);
+    cv::threshold(mask, mask, 127, 255, cv::THRESH_BINARY);
+
+    DisplayScaler scaler;
+    for (bool masked : {false, true}) {
+        cv::Mat shown = rgb;
+        if (masked) {
+            shown = cv::Mat();
+            cv::bitwise_and(rgb, rgb, shown, mask);
+        }
+        const QImage wrapped(shown.data, shown.cols, shown.rows, shown.cols * 3,
+                             QImage::Format_RGB888);
+        const QImage expected =
+            QPixmap::fromImage(wrapped.scaled(640, 480, Qt::KeepAspectRatio)).toImage();
+        const QImage ours = scaler.to_pixmap(rgb, masked ? &mask : nullptr).toImage();
+        QCOMPARE(ours.size(), expected.size());
+        QCOMPARE(ours, expected);
+        QCOMPARE(!scaler.source_columns().empty(), by_table);
+    }
+}
+
+void DetectionExactTest::frame_step_matches_the_plain_calls_data() {
+    QTest::addColumn<cv::Mat>("frame");
+    QTest::addColumn<HsvBound>("lower");
+
+    // The ball's centre all over the region, over its edges and corners and beyond them.
+    for (int x : {-12, -3, 0, 2, 5, 60, 215, 380, 414, 417, 419, 425}) {
+        for (int y : {-12, 0, 3, 160, 316, 319, 328}) {
+            cv::Mat frame = field_frames::field();
+            field_frames::draw_ball(frame, x, y, 14);
+            QTest::addRow("ball at %d,%d", x, y) << frame << default_lower;
+        }
+    }
+    for (int radius : {3, 8, 11, 12, 40}) {
+        cv::Mat frame = field_frames::field();
+        field_frames::draw_ball(frame, 140, 90, radius);
+        QTest::addRow("ball of radius %d", radius) << frame << default_lower;
+    }
+    cv::Mat two = field_frames::field();
+    field_frames::draw_ball(two, 100, 100, 14);
+    field_frames::draw_ball(two, 300, 200, 14);
+    QTest::newRow("two equal blobs") << two << default_lower;
+    cv::Mat unequal = field_frames::field();
+    field_frames::draw_ball(unequal, 100, 100, 10);
+    field_frames::draw_ball(unequal, 300, 200, 17);
+    QTest::newRow("two unequal blobs") << unequal << default_lower;
+    cv::Mat lopsided = field_frames::field();
+    field_frames::draw_ball(lopsided, 200, 160, 16);
+    cv::rectangle(lopsided, field_frames::in_frame(210, 154), field_frames::in_frame(250, 166),
+                  field_frames::ball_bgr, cv::FILLED);
+    QTest::newRow("lopsided blob") << lopsided << default_lower;
+    QTest::newRow("no ball") << field_frames::field() << default_lower;
+    for (uint64_t seed : {1, 2, 3}) {
+        cv::Mat noisy = field_frames::field();
+        field_frames::draw_ball(noisy, 60 * static_cast<int>(seed), 150, 15);
+        field_frames::add_noise(noisy, 40, seed);
+        QTest::addRow("noise %d", static_cast<int>(seed)) << noisy << default_lower;
+    }
+    QTest::newRow("pure noise") << noise_image({640, 480}, CV_8UC3, 11) << HsvBound{0, 0, 0};
+    QTest::newRow("noise, loose band")
+        << noise_image({640, 480}, CV_8UC3, 12) << HsvBound{10, 60, 60};
+    for (const HsvBound &lower : {HsvBound{0, 0, 0}, HsvBound{20, 100, 100}, HsvBound{29, 255, 230},
+                                  HsvBound{30, 255, 231}}) {
+        cv::Mat frame = field_frames::field();
+        field_frames::draw_ball(frame, 215, 160, 14);
+        QTest::addRow("band from %d,%d,%d", lower[0], lower[1], lower[2]) << frame << lower;
+    }
+    cv::Mat small = field_frames::field(cv::Size(500, 300));
+    field_frames::draw_ball(small, 385, 285, 14);
+    QTest::newRow("500 x 300 frame, ball in the corner") << small << default_lower;
+    QTest::newRow("3 x 3 region") << cv::Mat(13, 113, CV_8UC3, field_frames::ball_bgr)
+                                  << default_lower;
+    QTest::newRow("thin region of field")
+        << field_frames::field(cv::Size(640, 14)) << default_lower;
+}
+
+void DetectionExactTest::frame_step_matches_the_plain_calls() {
+    QFETCH(cv::Mat, frame);
+    QFETCH(HsvBound, lower);
+    FrameStep step;
+    for (bool mask_view : {false, true}) {
+        const ReferenceFrame expected =
+            reference_frame_step(frame, lower, default_upper, mask_view);
+        GameFlags flags;
+        flags.cam_flag = mask_view ? 1 : 0;
+        BallSighting seen;
+        const QPixmap ours = step.run(frame, lower, default_upper, flags,
+                                      [&seen](const BallSighting &s) { seen = s; });
+        QCOMPARE(seen.found, expected.sighting.found);
+        if (seen.found) {
+            QCOMPARE(seen.center.x, expected.sighting.center.x);
+            QCOMPARE(seen.center.y, expected.sighting.center.y);
+        }
+        const BallDetector::Detection &d = step.detector().detect(frame, lower, default_upper);
+        QCOMPARE(differing(d.video_color, expected.video_color), 0);
+        QCOMPARE(differing(d.img_mask, expected.img_mask), 0);
+        QCOMPARE(ours.toImage(), expected.pixmap.toImage());
+    }
+}
+
+QTEST_MAIN(DetectionExactTest)
+#include "test_detection_exact.moc"

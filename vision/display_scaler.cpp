@@ -1,0 +1,116 @@
+#include "vision/display_scaler.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstring>
+
+const QSize DisplayScaler::bounds(640, 480);
+
+namespace {
+
+QImage wrap_rgb(const cv::Mat &rgb) {
+    return QImage(rgb.data, rgb.cols, rgb.rows, rgb.cols * 3, QImage::Format_RGB888);
+}
+
+QImage scaled_to_bounds(const QImage &image) {
+    return image.scaled(DisplayScaler::bounds, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+// Each pixel holds its own column in red and blue's spare bits and its row in green.
+QImage coordinate_picture(const QSize &size) {
+    QImage image(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *p = image.scanLine(y);
+        for (int x = 0; x < size.width(); ++x, p += 3) {
+            p[0] = static_cast<uchar>(x & 0xff);
+            p[1] = static_cast<uchar>(y & 0xff);
+            p[2] = static_cast<uchar>(((x >> 8) & 0x0f) | ((y >> 8) << 4));
+        }
+    }
+    return image;
+}
+
+int column_of(const uchar *p) {
+    return p[0] | ((p[2] & 0x0f) << 8);
+}
+int row_of(const uchar *p) {
+    return p[1] | ((p[2] >> 4) << 8);
+}
+
+} // namespace
+
+void DisplayScaler::learn_map(const QSize &source) {
+    source_size_ = source;
+    source_columns_.clear();
+    source_rows_.clear();
+    // The coordinates fit 12 bits each, far beyond the field region.
+    if (source.width() > 4096 || source.height() > 4096) {
+        return;
+    }
+    const QImage scaled = scaled_to_bounds(coordinate_picture(source));
+    scaled_size_ = scaled.size();
+    if (scaled.isNull()) {
+        return;
+    }
+    std::vector<int> columns(static_cast<size_t>(scaled.width()));
+    std::vector<int> rows(static_cast<size_t>(scaled.height()));
+    for (int x = 0; x < scaled.width(); ++x) {
+        columns[x] = column_of(scaled.constScanLine(0) + 3 * x);
+    }
+    for (int y = 0; y < scaled.height(); ++y) {
+        rows[y] = row_of(scaled.constScanLine(y));
+    }
+    for (int y = 0; y < scaled.height(); ++y) {
+        const uchar *p = scaled.constScanLine(y);
+        for (int x = 0; x < scaled.width(); ++x, p += 3) {
+            if (column_of(p) != columns[x] || row_of(p) != rows[y]) {
+                return;
+            }
+        }
+    }
+    source_columns_ = std::move(columns);
+    source_rows_ = std::move(rows);
+}
+
+QImage DisplayScaler::scaled_by_qt(const cv::Mat &rgb, const cv::Mat *mask) const {
+    if (!mask) {
+        return scaled_to_bounds(wrap_rgb(rgb));
+    }
+    cv::Mat masked;
+    cv::bitwise_and(rgb, rgb, masked, *mask);
+    return scaled_to_bounds(wrap_rgb(masked));
+}
+
+QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
+    CV_Assert(rgb.type() == CV_8UC3 && rgb.isContinuous());
+    const QSize source(rgb.cols, rgb.rows);
+    if (source != source_size_) {
+        learn_map(source);
+    }
+    if (source_columns_.empty()) {
+        return QPixmap::fromImage(scaled_by_qt(rgb, mask));
+    }
+    QImage scaled(scaled_size_, QImage::Format_RGB32);
+    const int width = scaled.width();
+    const int *columns = source_columns_.data();
+    int previous_row = -1;
+    for (int y = 0; y < scaled.height(); ++y) {
+        auto *out = reinterpret_cast<QRgb *>(scaled.scanLine(y));
+        const int row = source_rows_[y];
+        if (row == previous_row) {
+            std::memcpy(out, scaled.constScanLine(y - 1), static_cast<size_t>(width) * 4);
+            continue;
+        }
+        previous_row = row;
+        const uchar *in = rgb.ptr<uchar>(row);
+        const uchar *shown = mask ? mask->ptr<uchar>(row) : nullptr;
+        for (int x = 0; x < width; ++x) {
+            const int column = columns[x];
+            const uchar *p = in + 3 * column;
+            const bool visible = !shown || shown[column] != 0;
+            out[x] = visible ? qRgb(p[0], p[1], p[2]) : qRgb(0, 0, 0);
+        }
+    }
+    // Moved in, a 32-bit opaque image becomes the pixmap's own pixels without a conversion.
+    return QPixmap::fromImage(std::move(scaled));
+}

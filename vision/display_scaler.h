@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+// The display pixmap of a field-region picture: QImage::scaled to fit 640 x 480 with
+// Qt::KeepAspectRatio and Qt::FastTransformation, then QPixmap::fromImage. Fast scaling is a
+// fixed nearest-neighbour map (for the full region: 2 source columns to 3, 2 rows to 3), so
+// the map is read once per picture size from Qt's own scaler and then applied by table,
+// straight into a 32-bit image the pixmap can adopt without converting it again.
+class DisplayScaler {
+public:
+    static const QSize bounds;
+
+    // rgb: 8-bit RGB, continuous. With a mask, pixels where it is 0 show black, as
+    // cv::bitwise_and of the picture with itself under the mask gives.
+    QPixmap to_pixmap(const cv::Mat &rgb, const cv::Mat *mask = nullptr);
+
+    // The map for the last size seen, in source pixels per destination column and row;
+    // empty when Qt's result is not a plain row-and-column map and Qt itself scales.
+    const std::vector<int> &source_columns() const { return source_columns_; }
+    const std::vector<int> &source_rows() const { return source_rows_; }
+
+private:
+    void learn_map(const QSize &source);
+    QImage scaled_by_qt(const cv::Mat &rgb, const cv::Mat *mask) const;
+
+    QSize source_size_;
+    QSize scaled_size_;
+    std::vector<int> source_columns_;
+    std::vector<int> source_rows_;
+};
