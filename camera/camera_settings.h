@@ -13,7 +13,8 @@ struct CameraSettings {
     QString cam_default_id = QStringLiteral("plork");
     QString cam_default_pass = QStringLiteral("plork");
 
-    // Throws StartupError when the file cannot be parsed or the host is not a plain
-    // address or host name.
+    // Throws StartupError, naming the file or variable, when the file cannot be read or
+    // parsed, holds an unknown key or a value that is not plain text, or the host is not a
+    // plain address or host name.
     static CameraSettings load(const QString &path = QString::fromLatin1(file_name));
 };

@@ -8,9 +8,8 @@ QString query_value(const QString &text) {
 }
 } // namespace
 
-QString build_stream_address(const QString &host, const QString &user_id,
-                             const QString &password) {
+QString build_stream_address(const QString &host, const QString &user_id, const QString &password) {
     return QStringLiteral("http://") + host + QStringLiteral(":9527") +
-           QStringLiteral("/videostream.cgi") + QStringLiteral("?loginuse=") + query_value(user_id) +
-           QStringLiteral("&loginpas=") + query_value(password);
+           QStringLiteral("/videostream.cgi") + QStringLiteral("?loginuse=") +
+           query_value(user_id) + QStringLiteral("&loginpas=") + query_value(password);
 }

@@ -6,5 +6,4 @@
 // and password are percent-encoded as query values, so whatever they hold reaches the
 // camera as typed and cannot add or cut query keys. The result holds the password: never
 // print, log or show it.
-QString build_stream_address(const QString &host, const QString &user_id,
-                             const QString &password);
+QString build_stream_address(const QString &host, const QString &user_id, const QString &password);

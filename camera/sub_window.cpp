@@ -71,8 +71,8 @@ void SubWindowClass::Dialog_init() {
     group_Box2->setStyleSheet(box_sheet);
 
     id_label->setGeometry(110, 13, 19, 22);
-    id_label->setStyleSheet(
-        QStringLiteral("QLabel{border-image: url(:/login/image/ID.png); background-color: #FFFFFF;}"));
+    id_label->setStyleSheet(QStringLiteral(
+        "QLabel{border-image: url(:/login/image/ID.png); background-color: #FFFFFF;}"));
     pass_label->setGeometry(20, 13, 107, 22);
     pass_label->setStyleSheet(QStringLiteral(
         "QLabel{border-image: url(:/login/image/PASSWORD.png); background-color: #FFFFFF;}"));
@@ -106,7 +106,9 @@ void SubWindowClass::openLoginWindow() {
     Login_Dialog->show();
 }
 
-void SubWindowClass::click_OK() { Login_Dialog->close(); }
+void SubWindowClass::click_OK() {
+    Login_Dialog->close();
+}
 
 void SubWindowClass::clicked_cam_start() {
     http = build_stream_address(settings_.cam_host, id_txt->text(), pass_txt->text());

@@ -3,10 +3,16 @@
 #include <vector>
 
 VideoThread::VideoThread(GameFlags &flags, QObject *parent) : QThread(parent), flags_(flags) {
+    // Registered under both names: moc records the signal's argument as "Frame", and
+    // queued connections made without explicit types, such as QSignalSpy's, look it up by
+    // that name.
     qRegisterMetaType<Frame>();
+    qRegisterMetaType<Frame>("Frame");
 }
 
-VideoThread::~VideoThread() { stop(); }
+VideoThread::~VideoThread() {
+    stop();
+}
 
 void VideoThread::start_capture(const QString &stream_address) {
     stream_address_ = stream_address;
@@ -18,13 +24,22 @@ void VideoThread::stop() {
     wait();
 }
 
-void VideoThread::frame_handled() { --frames_in_flight_; }
+void VideoThread::frame_handled() {
+    // Only the GUI thread gives tokens back, so the count cannot pass the bound between the
+    // test and the release.
+    if (room_.available() < max_frames_in_flight) {
+        room_.release();
+    }
+}
 
 bool VideoThread::wait_for_room() {
-    while (_run_flag && frames_in_flight_ >= max_frames_in_flight) {
-        msleep(2);
+    // Waits in short slices so that stop() is seen while the GUI thread is busy.
+    while (_run_flag) {
+        if (room_.tryAcquire(1, 20)) {
+            return true;
+        }
     }
-    return _run_flag;
+    return false;
 }
 
 void VideoThread::run() {
@@ -43,7 +58,6 @@ void VideoThread::run() {
         if (!wait_for_room()) {
             break;
         }
-        ++frames_in_flight_;
         emit change_pixmap_signal(frame);
     }
     cap.release();

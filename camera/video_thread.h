@@ -5,6 +5,7 @@
 #include "vision/ball_sighting.h"
 
 #include <QPixmap>
+#include <QSemaphore>
 #include <QString>
 #include <QThread>
 #include <opencv2/videoio.hpp>
@@ -41,7 +42,8 @@ public:
     // once when the thread was never started.
     void stop();
 
-    // Called by the receiver once it has handled a frame; lets the worker read on.
+    // Called by the receiver, in the GUI thread, once it has handled a frame; lets the
+    // worker read on. Calls beyond the frames in flight are ignored.
     void frame_handled();
 
     // The referee's view of the game page; set by the page that owns the worker.
@@ -64,7 +66,8 @@ private:
     RefereeConsole *console_ = nullptr;
     std::shared_ptr<FrameStep> frame_step_; // working images of convert_cv_qt, GUI thread
     std::atomic<bool> _run_flag{true};
-    std::atomic<int> frames_in_flight_{0};
+    // One token per frame that may be emitted before the GUI thread has handled it.
+    QSemaphore room_{max_frames_in_flight};
     QString stream_address_;
     cv::VideoCapture cap;
 };

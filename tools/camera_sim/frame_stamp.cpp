@@ -11,11 +11,12 @@ constexpr int block_count = index_bits + check_bits;
 constexpr int block_width = 20; // 32 blocks across 640 columns
 constexpr std::uint32_t index_mask = (1u << index_bits) - 1;
 
-// The check byte is the complement of the index's low byte: a picture that is all black,
-// all white or not a simulator frame at all fails it.
+// The check byte is the complement of the three index bytes XORed: any one wrong block, and
+// a picture that is all black or all white, fails it.
 std::uint32_t with_check(std::uint32_t index) {
     const std::uint32_t low = index & index_mask;
-    return (low << check_bits) | (~low & 0xffu);
+    const std::uint32_t check = ~(low ^ (low >> 8) ^ (low >> 16)) & 0xffu;
+    return (low << check_bits) | check;
 }
 
 cv::Rect block(int bit) {

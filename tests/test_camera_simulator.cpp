@@ -1,0 +1,525 @@
+#include "app/match_state.h"
+#include "camera/stream_address.h"
+#include "camera/video_thread.h"
+#include "tests/support/camera_simulator.h"
+#include "tools/camera_sim/field_scene.h"
+#include "tools/camera_sim/frame_stamp.h"
+#include "tools/camera_sim/match_script.h"
+#include "tools/camera_sim/scripted_frame.h"
+#include "tools/camera_sim/stream_request.h"
+#include "vision/referee.h"
+
+#include <QTcpSocket>
+#include <QtTest>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <csignal>
+#include <optional>
+
+using namespace camera_sim;
+
+Q_DECLARE_METATYPE(camera_sim::Answer)
+
+namespace {
+
+// The game page's slider defaults.
+const std::array<int, 3> lower_yellow{17, 150, 150};
+
+cv::Mat through_jpeg(const cv::Mat &picture) {
+    const QByteArray jpeg = encode_jpeg(picture);
+    const std::vector<uchar> bytes(jpeg.begin(), jpeg.end());
+    return cv::imdecode(bytes, cv::IMREAD_COLOR);
+}
+
+// Records what the referee does, the way the game page would show it.
+class RecordingConsole : public RefereeConsole {
+public:
+    QStringList lines;
+    int scores[2] = {0, 0};
+
+    void dialog_close() override {}
+    void start_dialog_open() override {}
+    void field_dialog_open() override {}
+    QString score_text(int team) const override { return QString::number(scores[team - 1]); }
+    void set_score_text(int team, const QString &text) override { scores[team - 1] = text.toInt(); }
+    void announce(const QString &line) override { lines << line; }
+    void pause_after_goal() override {}
+};
+
+// A plain HTTP client that reads the Motion-JPEG parts one by one, as they are sent.
+class RawStream {
+public:
+    bool request(const QString &host, const QByteArray &target) {
+        socket_.connectToHost(host, 9527);
+        if (!socket_.waitForConnected(3000)) {
+            return false;
+        }
+        socket_.write("GET " + target + " HTTP/1.1\r\nHost: " + host.toLatin1() + "\r\n\r\n");
+        return socket_.waitForBytesWritten(3000);
+    }
+
+    // The response head, without the blank line; empty when none came in time.
+    QByteArray head(int timeout_ms = 3000) { return read_through("\r\n\r\n", timeout_ms); }
+
+    QByteArray body_so_far(int wait_ms) {
+        fill(wait_ms);
+        return std::exchange(buffer_, QByteArray());
+    }
+
+    // The next part's JPEG bytes; nothing when no whole part came in time. `part_head`
+    // receives the boundary line and the part's own header lines.
+    std::optional<QByteArray> next_part(int timeout_ms, QByteArray *part_head = nullptr) {
+        const QByteArray lines = read_through("\r\n\r\n", timeout_ms);
+        if (lines.isEmpty()) {
+            return std::nullopt;
+        }
+        if (part_head) {
+            *part_head = lines;
+        }
+        int length = -1;
+        for (const QByteArray &line : lines.split('\n')) {
+            if (line.toLower().startsWith("content-length:")) {
+                length = line.mid(15).trimmed().toInt();
+            }
+        }
+        QDeadlineTimer deadline(timeout_ms);
+        while (length >= 0 && buffer_.size() < length + 2 && !deadline.hasExpired()) {
+            fill(static_cast<int>(deadline.remainingTime()));
+        }
+        if (length < 0 || buffer_.size() < length + 2 || buffer_.mid(length, 2) != "\r\n") {
+            return std::nullopt;
+        }
+        const QByteArray jpeg = buffer_.left(length);
+        buffer_.remove(0, length + 2);
+        return jpeg;
+    }
+
+    bool is_open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+    // True when the server closes the connection within the time.
+    bool closes_within(int timeout_ms) {
+        QDeadlineTimer deadline(timeout_ms);
+        while (is_open() && !deadline.hasExpired()) {
+            fill(50);
+        }
+        return !is_open();
+    }
+
+private:
+    void fill(int wait_ms) {
+        if (socket_.bytesAvailable() == 0) {
+            socket_.waitForReadyRead(std::max(1, wait_ms));
+        }
+        buffer_ += socket_.readAll();
+    }
+
+    QByteArray read_through(const QByteArray &end, int timeout_ms) {
+        QDeadlineTimer deadline(timeout_ms);
+        while (!buffer_.contains(end) && !deadline.hasExpired()) {
+            fill(static_cast<int>(deadline.remainingTime()));
+        }
+        const int at = buffer_.indexOf(end);
+        if (at < 0) {
+            return {};
+        }
+        const QByteArray taken = buffer_.left(at);
+        buffer_.remove(0, at + end.size());
+        return taken;
+    }
+
+    QTcpSocket socket_;
+    QByteArray buffer_;
+};
+
+std::optional<std::uint32_t> index_of_jpeg(const QByteArray &jpeg) {
+    const std::vector<uchar> bytes(jpeg.begin(), jpeg.end());
+    const cv::Mat picture = cv::imdecode(bytes, cv::IMREAD_COLOR);
+    if (picture.cols != 640 || picture.rows != 480) {
+        return std::nullopt;
+    }
+    return read_frame_index(picture);
+}
+
+const QString special_user = QString::fromUtf8("ü ser+1");
+const QString special_password = QStringLiteral("p&ss #w?rd=%41+");
+
+} // namespace
+
+class CameraSimulatorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stamp_survives_jpeg_data();
+    void stamp_survives_jpeg();
+    void pictures_without_a_stamp_read_as_none();
+    void ball_colour_stays_in_the_detection_band();
+    void program_sees_the_ball_on_the_spot_and_the_empty_field();
+    void match_script_plays_goals_on_both_sides();
+    void script_repeats_and_counts_frames();
+    void answers_data();
+    void answers();
+    void http_answers_data();
+    void http_answers();
+    void stream_is_multipart_jpeg_from_frame_zero();
+    void capture_library_reads_special_credentials();
+    void faults_data();
+    void faults();
+    void refuses_addresses_beyond_loopback_data();
+    void refuses_addresses_beyond_loopback();
+    void ends_cleanly_on_termination_data();
+    void ends_cleanly_on_termination();
+};
+
+void CameraSimulatorTest::stamp_survives_jpeg_data() {
+    QTest::addColumn<int>("script");
+    QTest::addColumn<qlonglong>("index");
+    QTest::addColumn<uint>("read_back");
+    const auto add = [](const char *name, Script script, qlonglong index, uint read_back) {
+        QTest::newRow(name) << static_cast<int>(script) << index << read_back;
+    };
+    add("first frame", Script::match, 0, 0);
+    add("second frame", Script::match, 1, 1);
+    add("ball on the spot", Script::match, 60, 60);
+    add("ball at the left edge", Script::match, 200, 200);
+    add("byte boundary", Script::empty, 256, 256);
+    add("alternating bits", Script::centre, 0xAAAAAA, 0xAAAAAA);
+    add("largest", Script::match, 0xFFFFFF, 0xFFFFFF);
+    add("wraps after 24 bits", Script::empty, 0x1000005, 5);
+}
+
+void CameraSimulatorTest::stamp_survives_jpeg() {
+    QFETCH(int, script);
+    QFETCH(qlonglong, index);
+    QFETCH(uint, read_back);
+    const cv::Mat decoded = through_jpeg(scripted_frame(static_cast<Script>(script), index));
+    QCOMPARE(decoded.cols, 640);
+    QCOMPARE(decoded.rows, 480);
+    const std::optional<std::uint32_t> stamp = read_frame_index(decoded);
+    QVERIFY(stamp.has_value());
+    QCOMPARE(*stamp, read_back);
+}
+
+void CameraSimulatorTest::pictures_without_a_stamp_read_as_none() {
+    QVERIFY(!read_frame_index(cv::Mat(480, 640, CV_8UC3, cv::Scalar::all(0))));
+    QVERIFY(!read_frame_index(cv::Mat(480, 640, CV_8UC3, cv::Scalar::all(255))));
+    QVERIFY(!read_frame_index(through_jpeg(render_field(std::nullopt))));
+    QVERIFY(!read_frame_index(cv::Mat(300, 500, CV_8UC3, cv::Scalar::all(0))));
+    cv::Mat damaged = scripted_frame(Script::empty, 77);
+    // One index bit flipped.
+    cv::rectangle(damaged, cv::Rect(0, stamp_top, 20, 40), cv::Scalar::all(255), cv::FILLED);
+    QVERIFY(!read_frame_index(damaged));
+}
+
+void CameraSimulatorTest::ball_colour_stays_in_the_detection_band() {
+    // The detector blurs the field region 11 x 11 before testing hue, saturation and value.
+    const cv::Mat frame = through_jpeg(scripted_frame(Script::centre, 0));
+    const cv::Rect region(scene::field_left, scene::field_top, 420, 320);
+    cv::Mat blurred, hsv;
+    cv::GaussianBlur(frame(region), blurred, cv::Size(11, 11), 0, 0);
+    cv::cvtColor(blurred, hsv, cv::COLOR_BGR2HSV);
+    const cv::Point centre(scene::centre_spot_x - region.x, scene::centre_spot_y - region.y);
+    int checked = 0;
+    for (int y = -scene::ball_radius; y <= scene::ball_radius; ++y) {
+        for (int x = -scene::ball_radius; x <= scene::ball_radius; ++x) {
+            // The rim blends with the field in the blur; the body must be well inside.
+            if (x * x + y * y > 9 * 9) {
+                continue;
+            }
+            const cv::Vec3b pixel = hsv.at<cv::Vec3b>(centre + cv::Point(x, y));
+            QVERIFY2(pixel[0] >= 20 && pixel[0] <= 27 && pixel[1] >= 200 && pixel[2] >= 200,
+                     qPrintable(QStringLiteral("HSV %1 %2 %3 at %4,%5")
+                                    .arg(pixel[0])
+                                    .arg(pixel[1])
+                                    .arg(pixel[2])
+                                    .arg(x)
+                                    .arg(y)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 200);
+}
+
+void CameraSimulatorTest::program_sees_the_ball_on_the_spot_and_the_empty_field() {
+    // The program's own frame step with the match running: a ball within the centre circle
+    // kicks off, a field without one asks for it.
+    for (const Script script : {Script::centre, Script::empty}) {
+        GameFlags flags;
+        flags.cam_calibration_flag = 1;
+        VideoThread worker(flags);
+        worker.lower_yellow = lower_yellow;
+        RecordingConsole console;
+        worker.set_console(&console);
+        worker.convert_cv_qt(through_jpeg(scripted_frame(script, 0)));
+        QCOMPARE(console.lines, QStringList{script == Script::centre
+                                                ? QStringLiteral("game start")
+                                                : QStringLiteral("Put the ball in the center")});
+    }
+}
+
+void CameraSimulatorTest::match_script_plays_goals_on_both_sides() {
+    // Every frame of one whole cycle and the kick-off of the next, as the program sees it:
+    // JPEG, detection, referee, with the match running.
+    GameFlags flags;
+    flags.cam_calibration_flag = 1;
+    VideoThread worker(flags);
+    worker.lower_yellow = lower_yellow;
+    RecordingConsole console;
+    worker.set_console(&console);
+    const long long frames = match_cycle_frames() + 38 + 5;
+    for (long long index = 0; index < frames; ++index) {
+        worker.convert_cv_qt(through_jpeg(scripted_frame(Script::match, index)));
+    }
+    const QStringList expected{
+        QStringLiteral("Put the ball in the center"),
+        QStringLiteral("game start"),
+        QStringLiteral("Team1 wins! score [ team1 : 1  team2 : 0 ]"),
+        QStringLiteral("Put the ball in the center"),
+        QStringLiteral("game start"),
+        QStringLiteral("Team2 wins! score [ team1 : 1  team2 : 1 ]"),
+        QStringLiteral("Put the ball in the center"),
+        QStringLiteral("game start"),
+    };
+    QCOMPARE(console.lines.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+}
+
+void CameraSimulatorTest::script_repeats_and_counts_frames() {
+    const long long cycle = match_cycle_frames();
+    // The first 1.5 s at 25 frames per second have no ball, then it lies on the spot.
+    QVERIFY(!ball_position(Script::match, 0));
+    QVERIFY(!ball_position(Script::match, 37));
+    QCOMPARE(*ball_position(Script::match, 38),
+             cv::Point(scene::centre_spot_x, scene::centre_spot_y));
+    for (const long long index : {0LL, 40LL, 100LL, 150LL, 250LL, 390LL}) {
+        QCOMPARE(ball_position(Script::match, index), ball_position(Script::match, index + cycle));
+    }
+    for (const long long index : {0LL, 1000LL, 123456LL}) {
+        QCOMPARE(*ball_position(Script::centre, index),
+                 cv::Point(scene::centre_spot_x, scene::centre_spot_y));
+        QVERIFY(!ball_position(Script::empty, index));
+    }
+    // Close to each goal line the ball moves one pixel per frame.
+    for (long long index = 1; index < cycle; ++index) {
+        const auto before = ball_position(Script::match, index - 1);
+        const auto now = ball_position(Script::match, index);
+        const bool near_a_goal_line =
+            now && (now->x < scene::field_left + 40 || now->x > scene::field_right - 40);
+        if (before && near_a_goal_line) {
+            QVERIFY2(std::abs(now->x - before->x) <= 1, qPrintable(QString::number(index)));
+        }
+    }
+}
+
+void CameraSimulatorTest::answers_data() {
+    QTest::addColumn<QByteArray>("request_line");
+    QTest::addColumn<Answer>("answer");
+    const QByteArray encoded =
+        "GET " +
+        QUrl(build_stream_address(QStringLiteral("127.0.0.1"), special_user, special_password))
+            .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+        " HTTP/1.1";
+    QTest::newRow("encoded special credentials") << encoded << Answer::stream;
+    QTest::newRow("unencoded space breaks the request line")
+        << QByteArray("GET /videostream.cgi?loginuse=ü ser+1&loginpas=p&ss #w?rd=%41+ HTTP/1.1")
+        << Answer::bad_request;
+    QTest::newRow("plus decodes as space")
+        << QByteArray(
+               "GET /videostream.cgi?loginuse=%C3%BC+ser%2B1&loginpas=p%26ss+%23w%3Frd%3D%2541%2B "
+               "HTTP/1.1")
+        << Answer::stream;
+    QTest::newRow("& in a raw password cuts it")
+        << QByteArray("GET /videostream.cgi?loginuse=%C3%BC%20ser%2B1&loginpas=p&ss HTTP/1.1")
+        << Answer::unauthorized;
+    QTest::newRow("keys in either order")
+        << ("GET /videostream.cgi?loginpas=" + QUrl::toPercentEncoding(special_password) +
+            "&loginuse=" + QUrl::toPercentEncoding(special_user) + " HTTP/1.0")
+        << Answer::stream;
+    QTest::newRow("first occurrence counts")
+        << ("GET /videostream.cgi?loginuse=x&loginpas=y&" + encoded.mid(21))
+        << Answer::unauthorized;
+    QTest::newRow("missing password")
+        << QByteArray("GET /videostream.cgi?loginuse=%C3%BC%20ser%2B1 HTTP/1.1")
+        << Answer::unauthorized;
+    QTest::newRow("no query") << QByteArray("GET /videostream.cgi HTTP/1.1")
+                              << Answer::unauthorized;
+    QTest::newRow("other path") << QByteArray("GET /snapshot.cgi?loginuse=a&loginpas=b HTTP/1.1")
+                                << Answer::not_found;
+    QTest::newRow("root") << QByteArray("GET / HTTP/1.1") << Answer::not_found;
+    QTest::newRow("post") << QByteArray("POST /videostream.cgi HTTP/1.1") << Answer::not_allowed;
+    QTest::newRow("garbage") << QByteArray("\x16\x03\x01 hello") << Answer::bad_request;
+}
+
+void CameraSimulatorTest::answers() {
+    QFETCH(QByteArray, request_line);
+    QFETCH(Answer, answer);
+    QCOMPARE(answer_for(request_line, {special_user, special_password}), answer);
+}
+
+void CameraSimulatorTest::http_answers_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("status_line");
+    const QByteArray good =
+        QUrl(build_stream_address(QStringLiteral("127.0.4.1"), special_user, special_password))
+            .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    QTest::newRow("right credentials") << good << QByteArray("HTTP/1.1 200 OK");
+    QTest::newRow("wrong password")
+        << QUrl(build_stream_address(QStringLiteral("127.0.4.1"), special_user,
+                                     special_password + QLatin1Char('x')))
+               .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)
+        << QByteArray("HTTP/1.1 401 Unauthorized");
+    QTest::newRow("defaults refused")
+        << QByteArray("/videostream.cgi?loginuse=plork&loginpas=plork")
+        << QByteArray("HTTP/1.1 401 Unauthorized");
+    QTest::newRow("other path") << QByteArray("/index.html")
+                                << QByteArray("HTTP/1.1 404 Not Found");
+}
+
+void CameraSimulatorTest::http_answers() {
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, status_line);
+    CameraSimulator sim(
+        {"--host", "127.0.4.1", "--user", special_user, "--password", special_password});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), target));
+    const QByteArray head = stream.head();
+    QCOMPARE(head.left(head.indexOf("\r\n")), status_line);
+    if (!status_line.contains("200")) {
+        QVERIFY(stream.closes_within(3000));
+    }
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::stream_is_multipart_jpeg_from_frame_zero() {
+    CameraSimulator sim({"--host", "127.0.4.2", "--fps", "50"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    // Every connection starts the script afresh.
+    for (int connection = 0; connection < 2; ++connection) {
+        RawStream stream;
+        QVERIFY(stream.request(sim.host(), "/videostream.cgi?loginuse=plork&loginpas=plork"));
+        const QByteArray head = stream.head();
+        const int at = head.indexOf("boundary=");
+        QVERIFY2(head.contains("\r\nContent-Type: multipart/x-mixed-replace;") && at > 0,
+                 head.constData());
+        const QByteArray boundary = head.mid(at + 9).split('\r').first();
+        QVERIFY(!boundary.isEmpty());
+        for (std::uint32_t index = 0; index < 5; ++index) {
+            QByteArray part_head;
+            const std::optional<QByteArray> jpeg = stream.next_part(3000, &part_head);
+            QVERIFY(jpeg.has_value());
+            const QList<QByteArray> lines = part_head.split('\n');
+            QCOMPARE(lines.first().trimmed(), "--" + boundary);
+            QVERIFY(part_head.contains("\r\nContent-Type: image/jpeg\r\n"));
+            QVERIFY(part_head.contains("\r\nContent-Length: " + QByteArray::number(jpeg->size())));
+            QCOMPARE(index_of_jpeg(*jpeg), std::optional<std::uint32_t>(index));
+        }
+    }
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::capture_library_reads_special_credentials() {
+    CameraSimulator sim({"--host", "127.0.4.3", "--fps", "50", "--user", special_user, "--password",
+                         special_password});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    const std::vector<int> timeouts{cv::CAP_PROP_OPEN_TIMEOUT_MSEC, 3000,
+                                    cv::CAP_PROP_READ_TIMEOUT_MSEC, 3000};
+    cv::VideoCapture capture(sim.stream_address(special_user, special_password).toStdString(),
+                             cv::CAP_FFMPEG, timeouts);
+    QVERIFY(capture.isOpened());
+    std::optional<std::uint32_t> previous;
+    for (int n = 0; n < 5; ++n) {
+        cv::Mat frame;
+        QVERIFY(capture.read(frame));
+        const std::optional<std::uint32_t> index = read_frame_index(frame);
+        QVERIFY(index.has_value());
+        if (previous) {
+            QCOMPARE(*index, *previous + 1);
+        }
+        previous = index;
+    }
+    cv::VideoCapture refused(sim.stream_address(special_user, QStringLiteral("p&ss")).toStdString(),
+                             cv::CAP_FFMPEG, timeouts);
+    QVERIFY(!refused.isOpened());
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::faults_data() {
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("stall after 3") << QStringList{"--stall-after", "3"} << 3 << true << false;
+    QTest::newRow("stall at once") << QStringList{"--stall-after", "0"} << 0 << true << false;
+    QTest::newRow("close after 3") << QStringList{"--close-after", "3"} << 3 << true << true;
+    QTest::newRow("silent") << QStringList{"--silent"} << 0 << false << false;
+}
+
+void CameraSimulatorTest::faults() {
+    QFETCH(QStringList, fault);
+    QFETCH(int, frames);
+    QFETCH(bool, answers);
+    QFETCH(bool, closes);
+    CameraSimulator sim(QStringList{"--host", "127.0.4.4", "--fps", "50"} + fault);
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), "/videostream.cgi?loginuse=plork&loginpas=plork"));
+    if (!answers) {
+        QVERIFY(stream.body_so_far(1000).isEmpty());
+        QVERIFY(stream.is_open());
+        QVERIFY(sim.stop());
+        return;
+    }
+    QVERIFY(stream.head().startsWith("HTTP/1.1 200 OK"));
+    for (int index = 0; index < frames; ++index) {
+        const std::optional<QByteArray> jpeg = stream.next_part(3000);
+        QVERIFY(jpeg.has_value());
+        QCOMPARE(index_of_jpeg(*jpeg), std::optional<std::uint32_t>(index));
+    }
+    if (closes) {
+        QVERIFY(stream.closes_within(3000));
+        QVERIFY(stream.body_so_far(10).isEmpty());
+    } else {
+        // Twenty frame intervals without a byte, and the connection still up.
+        QVERIFY(stream.body_so_far(400).isEmpty());
+        QVERIFY(stream.is_open());
+    }
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::refuses_addresses_beyond_loopback_data() {
+    QTest::addColumn<QString>("host");
+    QTest::newRow("any address") << "0.0.0.0";
+    QTest::newRow("private network") << "192.168.0.100";
+    QTest::newRow("not an address") << "camera.local";
+}
+
+void CameraSimulatorTest::refuses_addresses_beyond_loopback() {
+    QFETCH(QString, host);
+    CameraSimulator sim({"--host", host});
+    QVERIFY(!sim.start());
+    QVERIFY2(sim.error_text().contains(QStringLiteral("loopback")), qPrintable(sim.error_text()));
+}
+
+void CameraSimulatorTest::ends_cleanly_on_termination_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+void CameraSimulatorTest::ends_cleanly_on_termination() {
+    QFETCH(int, signal_number);
+    CameraSimulator sim({"--host", "127.0.4.5", "--fps", "50"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    // With a client streaming, so that the quit happens mid-stream.
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), "/videostream.cgi?loginuse=plork&loginpas=plork"));
+    QVERIFY(stream.head().startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(stream.next_part(3000).has_value());
+    QCOMPARE(::kill(static_cast<pid_t>(sim.pid()), signal_number), 0);
+    QVERIFY(sim.wait_for_exit(5000));
+    QCOMPARE(sim.exit_code(), 0);
+    QVERIFY(stream.closes_within(3000));
+}
+
+QTEST_MAIN(CameraSimulatorTest)
+#include "test_camera_simulator.moc"
