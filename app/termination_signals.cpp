@@ -12,7 +12,7 @@ namespace {
 // The handler can reach no object, only this.
 volatile std::sig_atomic_t handler_write_fd = -1;
 
-extern "C" void on_termination_signal(int) {
+void on_termination_signal(int) {
     const int saved_errno = errno;
     const char byte = 1;
     // Non-blocking: with the socket full, a close is already on its way.

@@ -25,8 +25,6 @@ public:
     XWindows(const XWindows &) = delete;
     XWindows &operator=(const XWindows &) = delete;
 
-    bool is_open() const { return display_ != nullptr; }
-
     // The top-level windows that are mapped and viewable, bottom to top.
     QVector<TopLevelWindow> visible_top_levels() const;
     // The first of them titled `title`, or one with id 0.
