@@ -35,8 +35,8 @@ QImage opaque_canvas(const QSize &size, const QColor &ground) {
 // "PLACE THE BALL IN THE CENTER" on one line, CENTER picked out in coral.
 void place_the_ball_line(QPainter &painter, const QRectF &box) {
     const qreal h = box.height();
-    ink::draw_words_in_line(
-        painter, {brown_word("PLACE THE BALL IN THE", h), coral_word("CENTER", h)}, box, h * 0.35);
+    ink::draw_words_in_line(painter,
+                            {brown_word("PLACE THE BALL IN THE", h), coral_word("CENTER", h)}, box);
 }
 
 // The ball just above the centre spot, falling: its shadow waits on the circle.
@@ -45,11 +45,13 @@ void ball_dropping(QPainter &painter, const QRectF &patch, qreal radius, qreal h
     shapes::ground_shadow(painter, spot, radius * 1.1, radius * 0.35);
     const QPointF centre = spot - QPointF(0, height);
     painter.save();
-    painter.setPen(QPen(palette::white, radius * 0.12, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(palette::dark_yellow, radius * 0.1, Qt::SolidLine, Qt::RoundCap));
     for (int i = -1; i <= 1; ++i) {
         const qreal x = centre.x() + i * radius * 0.45;
-        painter.drawLine(QPointF(x, centre.y() - radius * (1.35 + (i == 0 ? 0.35 : 0))),
-                         QPointF(x, centre.y() - radius * (1.75 + (i == 0 ? 0.5 : 0))));
+        // The middle streak is the longest, as if the ball had fallen straight down.
+        const qreal length = i == 0 ? 0.6 : 0.35;
+        painter.drawLine(QPointF(x, centre.y() - radius * 1.3),
+                         QPointF(x, centre.y() - radius * (1.3 + length)));
     }
     painter.restore();
     shapes::ball(painter, centre, radius);
@@ -118,7 +120,9 @@ void confetti(QPainter &painter, const QRectF &area, const QPainterPath &keep_cl
     for (int i = 0; i < 70; ++i) {
         const QPointF at(area.left() + random.bounded(area.width()),
                          area.top() + random.bounded(area.height()));
-        if (keep_clear.contains(at)) {
+        // Keep the pieces off the beam's edge too, not only out of its inside.
+        if (keep_clear.contains(at) ||
+            keep_clear.intersects(QRectF(at - QPointF(12, 12), QSizeF(24, 24)))) {
             continue;
         }
         painter.save();

@@ -1,6 +1,7 @@
 #include "ink.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -124,8 +125,8 @@ QRectF draw_word(QPainter &painter, const Word &word, const QRectF &box, Qt::Ali
     return QRectF(QPointF(x, y), size);
 }
 
-QRectF draw_words_in_line(QPainter &painter, const QList<Word> &words, const QRectF &box,
-                          qreal gap) {
+QRectF draw_words_in_line(QPainter &painter, const QList<Word> &words, const QRectF &box) {
+    const qreal gap = QFontMetricsF(words.first().font).horizontalAdvance(QLatin1Char(' '));
     // Words share a baseline: measure each from the font's ascent, not from its own ink.
     QList<QPainterPath> paths;
     QRectF all;

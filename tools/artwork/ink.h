@@ -39,9 +39,8 @@ QRectF draw_word(QPainter &painter, const Word &word, const QRectF &box,
 // Ink width of a word at its font, weight included.
 qreal ink_width(const Word &word);
 
-// Several words on one baseline, each in its own colour, centred as a group.
-QRectF draw_words_in_line(QPainter &painter, const QList<Word> &words, const QRectF &box,
-                          qreal gap);
+// Several words on one baseline, each in its own colour, a word space apart, centred as a group.
+QRectF draw_words_in_line(QPainter &painter, const QList<Word> &words, const QRectF &box);
 
 // A Korean paragraph wrapped at `width`; returns its height. When `last_line_end` is given it
 // receives the x where the last line's text ends, for pictures set into the line.

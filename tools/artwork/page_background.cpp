@@ -49,14 +49,14 @@ void turf(QPainter &painter, const QSizeF &size) {
 
 void players(QPainter &painter) {
     // Two robots face each other over the ball on the centre spot.
-    shapes::ground_shadow(painter, QPointF(640, 228), 95, 20);
+    shapes::ground_shadow(painter, QPointF(640, 226), 80, 18);
     painter.save();
-    shapes::robot(painter, QRectF(365, 60, 230, 181), palette::yellow);
-    painter.translate(915, 0);
+    shapes::robot(painter, QRectF(318, 58, 230, 181), palette::yellow);
+    painter.translate(962, 0);
     painter.scale(-1, 1);
-    shapes::robot(painter, QRectF(0, 60, 230, 181), palette::red);
+    shapes::robot(painter, QRectF(0, 58, 230, 181), palette::red);
     painter.restore();
-    shapes::ball(painter, QPointF(640, 160), 72);
+    shapes::ball(painter, QPointF(640, 160), 66);
 }
 
 // Capital letters with a brown extrusion falling down to the right, a white outline and a
@@ -70,7 +70,7 @@ void title_line(QPainter &painter, const QString &text, const QPointF &top_left,
     to_place.scale(scale, scale);
     path = to_place.map(path);
 
-    const qreal outline = cap * 0.12;
+    const qreal outline = cap * 0.09;
     QPainterPathStroker stroker;
     stroker.setWidth(outline * 2);
     stroker.setJoinStyle(Qt::RoundJoin);
