@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/main_stack.h"
+#include "app/match_state.h"
+#include "camera/camera_settings.h"
+
+#include <memory>
+
+class SubWindowClass;
+class WindowClass;
+
+// The program's window built inside the test process from the shipped forms, with the
+// camera settings given instead of those of the working directory. Not shown.
+class ProgramWindow {
+public:
+    explicit ProgramWindow(const CameraSettings &settings);
+    ~ProgramWindow();
+
+    MainStack &window() const { return *window_; }
+    SubWindowClass &camera_page() const;
+    WindowClass &game_page() const;
+    GameFlags &flags() { return flags_; }
+
+private:
+    GameFlags flags_;
+    std::unique_ptr<MainStack> window_;
+};
+
+// Settings for a camera at `host` with the default credentials.
+CameraSettings camera_at(const QString &host);
