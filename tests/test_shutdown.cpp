@@ -1,3 +1,4 @@
+#include "tests/support/camera_simulator.h"
 #include "tests/support/form_geometry.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/test_support.h"
@@ -35,6 +36,9 @@ const QPoint login_button_centre(135 + 169 / 2, 190 + 47 / 2);
 
 // A loopback address with no camera behind it: the stream fails at once and keeps failing.
 const QString no_camera_host = QStringLiteral("127.0.8.61");
+// Addresses for the simulated camera; the next one is tried when another test holds one.
+constexpr int first_camera_address = 62;
+constexpr int last_camera_address = 69;
 
 constexpr int step_timeout_ms = 15000;
 // How long a click that should do nothing is given to show that it did something.
@@ -55,34 +59,50 @@ QPoint camera_page_centre(const ProgramOnX &program, const char *widget) {
     return centre_on(program, QStringLiteral("untitled3.ui"), QString::fromLatin1(widget));
 }
 
+std::unique_ptr<CameraSimulator> start_camera(const QStringList &arguments) {
+    for (int address = first_camera_address; address <= last_camera_address; ++address) {
+        auto simulator = std::make_unique<CameraSimulator>(
+            QStringList{"--host", QStringLiteral("127.0.8.%1").arg(address)} + arguments);
+        if (simulator->start()) {
+            return simulator;
+        }
+    }
+    return nullptr;
+}
+
 bool only_the_main_window_shows(const ProgramOnX &program) {
     const QVector<TopLevelWindow> shown = program.windows().visible_top_levels();
     return shown.size() == 1 && shown.first().id == program.main_window().id;
 }
 
-// Drives the program from its first window to `state`, as an operator would.
+// Drives the program from its first window towards a state, as an operator would. Each step
+// returns false, with the reason in failure(), when the program did not answer as expected.
 class Operator {
 public:
     explicit Operator(ProgramOnX &program) : program_(program) {}
 
-    void open_login_dialog() {
+    const char *failure() const { return failure_.constData(); }
+
+    bool open_login_dialog() {
         program_.click(camera_page_centre(program_, "cam_login_btn"));
-        QVERIFY2(wait_for_window(login_size), "the login dialog did not open");
+        return wait_for_window(login_size) || fail("the login dialog did not open");
     }
 
     // Play: the game page with the help sheet over it.
-    void press_play() {
+    bool press_play() {
         program_.click(camera_page_centre(program_, "cam_start_btn"));
-        QVERIFY2(wait_for_window(help_size), "the help dialog did not open after play");
+        return wait_for_window(help_size) || fail("the help dialog did not open after play");
     }
 
-    void close_help() {
+    bool close_help() {
         const TopLevelWindow help = program_.window_sized(help_size);
-        QVERIFY(help.id != 0);
+        if (help.id == 0) {
+            return fail("no help dialog to close");
+        }
         program_.click(help.geometry.topLeft() + help_yes_centre);
-        QVERIFY2(program_.wait_until([&] { return only_the_main_window_shows(program_); },
-                                     step_timeout_ms),
-                 "the help dialog's YES did not close it");
+        return program_.wait_until([&] { return only_the_main_window_shows(program_); },
+                                   step_timeout_ms) ||
+               fail("the help dialog's YES did not close it");
     }
 
     void set_clock(int minutes, int seconds) {
@@ -90,24 +110,41 @@ public:
         set_spin_box("time_sec", seconds);
     }
 
-    // Start: the prompt for the ball opens. Returns its window.
-    TopLevelWindow press_start() {
+    // Start: the prompt for the ball opens; `prompt` is its window.
+    bool press_start(TopLevelWindow *prompt = nullptr) {
         program_.click(game_page_centre(program_, "start_btn"));
-        TopLevelWindow prompt;
+        TopLevelWindow shown;
         program_.wait_until(
             [&] {
-                prompt = program_.window_sized(overlay_size);
-                return prompt.id != 0;
+                shown = program_.window_sized(overlay_size);
+                return shown.id != 0;
             },
             step_timeout_ms);
-        return prompt;
+        if (prompt) {
+            *prompt = shown;
+        }
+        return shown.id != 0 || fail("Start did not open the prompt");
     }
 
-    void wait_for_line(const QByteArray &line) {
-        QVERIFY2(program_.wait_until(
-                     [&] { return program_.standard_output().split('\n').contains(line); },
-                     step_timeout_ms),
-                 line.constData());
+    bool wait_for_line(const QByteArray &line) {
+        return program_.wait_until(
+                   [&] { return program_.standard_output().split('\n').contains(line); },
+                   step_timeout_ms) ||
+               fail("no line '" + line + "' on standard output");
+    }
+
+    // The help button, pressed while the ball is in play: the page takes the click only
+    // while no overlay dialog is open, so it is tried again after a goal's prompt.
+    bool press_help_during_play() {
+        for (int attempt = 0; attempt < help_attempts; ++attempt) {
+            program_.wait_until([&] { return only_the_main_window_shows(program_); },
+                                step_timeout_ms);
+            program_.click(game_page_centre(program_, "help_btn"));
+            if (wait_for_window(help_size, 0, blocked_click_wait_ms)) {
+                return true;
+            }
+        }
+        return fail("the help button never opened the help dialog during play");
     }
 
     bool wait_for_window(const QSize &size, unsigned long except = 0,
@@ -116,7 +153,14 @@ public:
                                    timeout_ms);
     }
 
+    bool fail(const QByteArray &why) {
+        failure_ = why;
+        return false;
+    }
+
 private:
+    static constexpr int help_attempts = 5;
+
     void set_spin_box(const char *name, int value) {
         program_.click(game_page_centre(program_, name));
         program_.key(QStringLiteral("ctrl+a"));
@@ -124,6 +168,7 @@ private:
     }
 
     ProgramOnX &program_;
+    QByteArray failure_;
 };
 
 } // namespace
@@ -161,42 +206,52 @@ void ShutdownTest::cleanupTestCase() {
 
 void ShutdownTest::reach(ProgramOnX &program, State state) {
     Operator op(program);
+    bool reached = false;
     switch (state) {
     case State::camera_page:
-        QVERIFY(only_the_main_window_shows(program));
-        return;
+        reached = only_the_main_window_shows(program) || op.fail("a dialog is open at start");
+        break;
     case State::login_dialog:
-        op.open_login_dialog();
-        return;
+        reached = op.open_login_dialog();
+        break;
     case State::help_dialog:
-        op.press_play();
-        return;
-    case State::prompt_dialog: {
-        op.press_play();
-        op.close_help();
-        QVERIFY2(op.press_start().id != 0, "Start did not open the prompt");
-        return;
-    }
+        reached = op.press_play();
+        break;
+    case State::prompt_dialog:
+        reached = op.press_play() && op.close_help() && op.press_start();
+        break;
     case State::kickoff_dialog:
-        op.press_play();
-        op.close_help();
-        op.press_start();
-        op.wait_for_line("game start");
-        QVERIFY2(op.wait_for_window(overlay_size), "no kick-off dialog after the kick-off");
-        return;
+        // The camera films the ball lying on the centre spot: the first frame kicks off.
+        reached = op.press_play() && op.close_help() && op.press_start() &&
+                  op.wait_for_line("game start") &&
+                  (op.wait_for_window(overlay_size) || op.fail("no kick-off dialog"));
+        break;
     case State::result_dialog: {
-        op.press_play();
-        op.close_help();
+        reached = op.press_play() && op.close_help();
+        if (!reached) {
+            break;
+        }
         op.set_clock(0, 1);
-        const TopLevelWindow prompt = op.press_start();
-        QVERIFY2(prompt.id != 0, "Start did not open the prompt");
-        // The result dialog is a window of its own, so it shows as another id.
-        QVERIFY2(op.wait_for_window(overlay_size, prompt.id), "the clock ran out without result");
-        return;
+        TopLevelWindow prompt;
+        // The result dialog is a window of its own, so it shows up under another id.
+        reached = op.press_start(&prompt) && (op.wait_for_window(overlay_size, prompt.id) ||
+                                              op.fail("the clock ran out without a result dialog"));
+        break;
     }
     case State::help_under_overlay:
-        QFAIL("not reachable without a moving ball");
+        // The camera plays a match: kick-off, the ball in play, a goal and its prompt.
+        reached = op.press_play() && op.close_help() && op.press_start() &&
+                  op.wait_for_line("game start") && op.press_help_during_play() &&
+                  (program.wait_until(
+                       [&] {
+                           return program.window_sized(help_size).id != 0 &&
+                                  program.window_sized(overlay_size).id != 0;
+                       },
+                       step_timeout_ms) ||
+                   op.fail("no prompt or result over the help dialog"));
+        break;
     }
+    QVERIFY2(reached, op.failure());
 }
 
 void ShutdownTest::ask_to_end(ProgramOnX &program, Ending ending) {
@@ -222,29 +277,62 @@ void ShutdownTest::expect_clean_exit(ProgramOnX &program) {
 
 void ShutdownTest::every_way_out_ends_the_program_cleanly_data() {
     QTest::addColumn<State>("state");
+    // The simulated camera's arguments; none: no camera answers.
+    QTest::addColumn<QStringList>("camera");
     QTest::addColumn<Ending>("ending");
+
+    const QStringList none;
+    const QStringList empty_field{"--script", "empty"};
+    const QStringList ball_on_spot{"--script", "centre"};
+    const QStringList match{"--script", "match"};
+    // The stream goes silent a moment after it opens, so the worker hangs in its read.
+    const QStringList stalled{"--script", "empty", "--stall-after", "5"};
 
     const struct {
         const char *name;
         State state;
+        QStringList camera;
     } states[] = {
-        {"no dialog", State::camera_page},       {"login dialog", State::login_dialog},
-        {"help dialog", State::help_dialog},     {"prompt, no camera", State::prompt_dialog},
-        {"result dialog", State::result_dialog},
+        {"no dialog", State::camera_page, none},
+        {"login dialog", State::login_dialog, none},
+        {"help dialog", State::help_dialog, empty_field},
+        {"prompt during a match", State::prompt_dialog, empty_field},
+        {"prompt, no camera", State::prompt_dialog, none},
+        {"kick-off dialog", State::kickoff_dialog, ball_on_spot},
+        {"result dialog", State::result_dialog, empty_field},
+        {"help dialog under a goal prompt", State::help_under_overlay, match},
+        {"prompt, stream stalled", State::prompt_dialog, stalled},
     };
     for (const auto &row : states) {
-        QTest::addRow("%s, close request", row.name) << row.state << Ending::close_request;
+        QTest::addRow("%s, close request", row.name)
+            << row.state << row.camera << Ending::close_request;
     }
-    QTest::newRow("prompt, no camera, SIGTERM") << State::prompt_dialog << Ending::sigterm;
-    QTest::newRow("prompt, no camera, SIGINT") << State::prompt_dialog << Ending::sigint;
-    QTest::newRow("login dialog, SIGTERM") << State::login_dialog << Ending::sigterm;
+    QTest::newRow("kick-off dialog, SIGTERM")
+        << State::kickoff_dialog << ball_on_spot << Ending::sigterm;
+    QTest::newRow("kick-off dialog, SIGINT")
+        << State::kickoff_dialog << ball_on_spot << Ending::sigint;
+    QTest::newRow("prompt during a match, SIGTERM")
+        << State::prompt_dialog << empty_field << Ending::sigterm;
+    QTest::newRow("prompt during a match, SIGINT")
+        << State::prompt_dialog << empty_field << Ending::sigint;
+    QTest::newRow("prompt, stream stalled, SIGTERM")
+        << State::prompt_dialog << stalled << Ending::sigterm;
+    QTest::newRow("login dialog, SIGINT") << State::login_dialog << none << Ending::sigint;
 }
 
 void ShutdownTest::every_way_out_ends_the_program_cleanly() {
     QFETCH(State, state);
+    QFETCH(QStringList, camera);
     QFETCH(Ending, ending);
 
-    ProgramOnX program(server_->display(), no_camera_host);
+    std::unique_ptr<CameraSimulator> simulator;
+    QString camera_host = no_camera_host;
+    if (!camera.isEmpty()) {
+        simulator = start_camera(camera);
+        QVERIFY2(simulator, "no simulated camera could be started");
+        camera_host = simulator->host();
+    }
+    ProgramOnX program(server_->display(), camera_host);
     QVERIFY2(program.start(), "the main window did not appear");
     reach(program, state);
     if (QTest::currentTestFailed()) {
@@ -258,7 +346,7 @@ void ShutdownTest::dialogs_still_block_the_window() {
     ProgramOnX program(server_->display(), no_camera_host);
     QVERIFY(program.start());
     Operator op(program);
-    op.open_login_dialog();
+    QVERIFY2(op.open_login_dialog(), op.failure());
     const QPoint play = camera_page_centre(program, "cam_start_btn");
     QVERIFY2(!program.window_sized(login_size).geometry.contains(play),
              "play lies under the login dialog");
@@ -272,7 +360,7 @@ void ShutdownTest::dialogs_still_block_the_window() {
     program.click(login.geometry.topLeft() + login_button_centre);
     QVERIFY(
         program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms));
-    op.press_play();
+    QVERIFY2(op.press_play(), op.failure());
 
     ask_to_end(program, Ending::close_request);
     expect_clean_exit(program);
@@ -282,7 +370,7 @@ void ShutdownTest::a_dialog_s_close_request_is_left_to_the_dialog() {
     ProgramOnX program(server_->display(), no_camera_host);
     QVERIFY(program.start());
     Operator op(program);
-    op.press_play();
+    QVERIFY2(op.press_play(), op.failure());
     const TopLevelWindow help = program.window_sized(help_size);
 
     QVERIFY(program.windows().send_close_request(help.id));
@@ -290,7 +378,7 @@ void ShutdownTest::a_dialog_s_close_request_is_left_to_the_dialog() {
         program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms),
         "the help dialog did not take its own close request");
     // The match can still be started: the window is there and takes clicks again.
-    QVERIFY2(op.press_start().id != 0, "Start did not open the prompt");
+    QVERIFY2(op.press_start(), op.failure());
     QVERIFY2(program.is_running(), "a dialog's close request ended the program");
 
     ask_to_end(program, Ending::close_request);
