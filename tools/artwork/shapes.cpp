@@ -216,8 +216,23 @@ void robot(QPainter &painter, const QRectF &rect, const QColor &panel) {
 
 namespace {
 
-void draw_cup(QPainter &painter, const QString &mark) {
-    // Grid 200 x 260: handles, bowl, stem, foot, then the red plinth.
+// Trophy grid 200 x 260: handles and bowl above row 146, stem and foot below, then the plinth.
+QLinearGradient gold_across() {
+    QLinearGradient gold(36, 0, 164, 0);
+    gold.setColorAt(0, palette::light_yellow);
+    gold.setColorAt(0.55, palette::yellow);
+    gold.setColorAt(1, palette::dark_yellow);
+    return gold;
+}
+
+void draw_foot(QPainter &painter) {
+    painter.setPen(round_pen(palette::dark_gold, 4));
+    painter.setBrush(gold_across());
+    painter.drawRect(QRectF(89, 146, 22, 36));
+    painter.drawRoundedRect(QRectF(58, 180, 84, 22), 6, 6);
+}
+
+void draw_bowl(QPainter &painter, const QString &mark) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(round_pen(palette::dark_yellow, 13));
     painter.drawEllipse(QPointF(42, 62), 27, 30);
@@ -228,15 +243,9 @@ void draw_cup(QPainter &painter, const QString &mark) {
     bowl.lineTo(164, 18);
     bowl.cubicTo(164, 100, 134, 140, 100, 146);
     bowl.cubicTo(66, 140, 36, 100, 36, 18);
-    QLinearGradient gold(36, 0, 164, 0);
-    gold.setColorAt(0, palette::light_yellow);
-    gold.setColorAt(0.55, palette::yellow);
-    gold.setColorAt(1, palette::dark_yellow);
     painter.setPen(round_pen(palette::dark_gold, 4));
-    painter.setBrush(gold);
+    painter.setBrush(gold_across());
     painter.drawPath(bowl);
-    painter.drawRect(QRectF(89, 146, 22, 36));
-    painter.drawRoundedRect(QRectF(58, 180, 84, 22), 6, 6);
 
     QColor shine = palette::white;
     shine.setAlpha(120);
@@ -263,19 +272,20 @@ void trophy(QPainter &painter, const QRectF &rect, const QString &mark, bool cra
     painter.save();
     map_grid(painter, rect, QSizeF(200, 260));
     draw_plinth(painter);
+    draw_foot(painter);
     if (!cracked) {
-        draw_cup(painter, mark);
+        draw_bowl(painter, mark);
         painter.restore();
         return;
     }
-    // The draw: the cup breaks along a zig-zag and its halves lean apart.
+    // The draw: the bowl breaks along a zig-zag down to the stem and its halves lean apart.
     QPolygonF crack;
-    crack << QPointF(100, 0) << QPointF(90, 40) << QPointF(110, 78) << QPointF(92, 112)
-          << QPointF(108, 150) << QPointF(96, 202);
+    crack << QPointF(100, -10) << QPointF(90, 30) << QPointF(110, 66) << QPointF(92, 104)
+          << QPointF(106, 132) << QPointF(100, 150);
     QPainterPath left_side;
-    left_side.addPolygon(QPolygonF(crack) << QPointF(-60, 202) << QPointF(-60, 0));
+    left_side.addPolygon(QPolygonF(crack) << QPointF(-60, 150) << QPointF(-60, -10));
     QPainterPath right_side;
-    right_side.addPolygon(QPolygonF(crack) << QPointF(260, 202) << QPointF(260, 0));
+    right_side.addPolygon(QPolygonF(crack) << QPointF(260, 150) << QPointF(260, -10));
     const struct {
         const QPainterPath &clip;
         qreal dx;
@@ -283,11 +293,12 @@ void trophy(QPainter &painter, const QRectF &rect, const QString &mark, bool cra
     } halves[] = {{left_side, -9, -5}, {right_side, 9, 5}};
     for (const auto &half : halves) {
         painter.save();
-        painter.translate(100 + half.dx, 200);
+        // Each half tips over on the top of the stem.
+        painter.translate(100 + half.dx, 146);
         painter.rotate(half.angle);
-        painter.translate(-100, -200);
+        painter.translate(-100, -146);
         painter.setClipPath(half.clip);
-        draw_cup(painter, mark);
+        draw_bowl(painter, mark);
         painter.restore();
     }
     painter.restore();
