@@ -9,4 +9,7 @@ build="${VEXLO_ARTWORK_BUILD:-$root/build-artwork}"
 bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target vexlo-artwork -j"$(nproc)"
-QT_QPA_PLATFORM=offscreen "$build/tools/artwork/vexlo-artwork" "$root/resources/image"
+runtime="$(mktemp -d)"
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
+  "$build/tools/artwork/vexlo-artwork" "$root/resources/image"
