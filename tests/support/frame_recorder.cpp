@@ -1,0 +1,33 @@
+#include "tests/support/frame_recorder.h"
+
+#include "camera/video_thread.h"
+#include "tools/camera_sim/frame_stamp.h"
+
+FrameRecorder::FrameRecorder(VideoThread &worker, bool hands_back)
+    : worker_(worker), hands_back_(hands_back) {
+    connect(&worker_, &VideoThread::change_pixmap_signal, this, &FrameRecorder::record,
+            Qt::QueuedConnection);
+}
+
+bool FrameRecorder::in_order_without_gaps() const {
+    for (int at = 0; at < indices_.size(); ++at) {
+        if (indices_[at] < 0 || (at > 0 && indices_[at] != indices_[at - 1] + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FrameRecorder::hand_back(int count) {
+    for (int n = 0; n < count; ++n) {
+        worker_.frame_handled();
+    }
+}
+
+void FrameRecorder::record(const Frame &frame) {
+    const std::optional<std::uint32_t> index = camera_sim::read_frame_index(frame);
+    indices_ << (index ? static_cast<qint64>(*index) : -1);
+    if (hands_back_) {
+        worker_.frame_handled();
+    }
+}

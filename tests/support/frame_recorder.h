@@ -1,0 +1,33 @@
+#pragma once
+
+#include "camera/frame.h"
+
+#include <QList>
+#include <QObject>
+
+#include <cstdint>
+
+class VideoThread;
+
+// Receives a capture worker's frames in the GUI thread and notes the index the simulated
+// camera stamped into each (-1 for a frame without a readable stamp).
+class FrameRecorder : public QObject {
+    Q_OBJECT
+public:
+    // With `hands_back`, every frame is reported handled at once, as the game page does.
+    FrameRecorder(VideoThread &worker, bool hands_back);
+
+    const QList<qint64> &indices() const { return indices_; }
+    // True when the indices run on by one with no gap or repeat.
+    bool in_order_without_gaps() const;
+    // Reports `count` frames handled, as the game page would after that many frames.
+    void hand_back(int count);
+    void set_hands_back(bool hands_back) { hands_back_ = hands_back; }
+
+private:
+    void record(const Frame &frame);
+
+    VideoThread &worker_;
+    bool hands_back_;
+    QList<qint64> indices_;
+};
