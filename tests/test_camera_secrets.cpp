@@ -1,0 +1,146 @@
+#include "camera/camera_settings.h"
+#include "camera/sub_window.h"
+#include "camera/video_thread.h"
+#include "console/window_class.h"
+#include "tests/support/camera_simulator.h"
+#include "tests/support/program_window.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray sentinel = QByteArrayLiteral("Sent1nel-Pw");
+const QString camera_host = QStringLiteral("127.0.4.11");
+
+// Sends everything this process writes to standard output and standard error, from Qt,
+// OpenCV, FFmpeg or the program, into files until finish().
+class CapturedOutput {
+public:
+    explicit CapturedOutput(const QString &dir) {
+        flush_all();
+        for (int stream : {1, 2}) {
+            saved_[stream - 1] = ::dup(stream);
+            const QByteArray path = (dir + QStringLiteral("/fd%1").arg(stream)).toLocal8Bit();
+            files_[stream - 1] = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+            ::dup2(files_[stream - 1], stream);
+        }
+    }
+
+    // Puts the streams back and returns what was written to both.
+    QByteArray finish() {
+        flush_all();
+        QByteArray written;
+        for (int stream : {1, 2}) {
+            ::dup2(saved_[stream - 1], stream);
+            ::close(saved_[stream - 1]);
+            const int file = files_[stream - 1];
+            ::lseek(file, 0, SEEK_SET);
+            char buffer[4096];
+            for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) {
+                written.append(buffer, static_cast<int>(got));
+            }
+            ::close(file);
+        }
+        return written;
+    }
+
+private:
+    static void flush_all() {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+
+    int saved_[2] = {-1, -1};
+    int files_[2] = {-1, -1};
+};
+
+} // namespace
+
+class CameraSecretsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void password_never_reaches_the_output_data();
+    void password_never_reaches_the_output();
+};
+
+void CameraSecretsTest::initTestCase() {
+    // The library's own debug switches print the address whatever the program does; the
+    // check is about the defaults an operator runs with.
+    qunsetenv("OPENCV_VIDEOIO_DEBUG");
+    qunsetenv("OPENCV_FFMPEG_LOGLEVEL");
+    qunsetenv("OPENCV_LOG_LEVEL");
+    qputenv("VEXLO_CAM_HOST", camera_host.toLatin1());
+    qputenv("VEXLO_CAM_PASS", sentinel);
+}
+
+void CameraSecretsTest::cleanupTestCase() {
+    qunsetenv("VEXLO_CAM_HOST");
+    qunsetenv("VEXLO_CAM_PASS");
+}
+
+void CameraSecretsTest::password_never_reaches_the_output_data() {
+    QTest::addColumn<QStringList>("camera"); // empty: nothing listening
+    QTest::addColumn<int>("watch_ms");
+    const QStringList same_password{"--password", QString::fromLatin1(sentinel)};
+    QTest::newRow("refused") << QStringList{} << 1000;
+    QTest::newRow("wrong password") << QStringList{"--password", "other"} << 1000;
+    // Past the open and read timeouts, so that their messages are written too.
+    QTest::newRow("silent") << QStringList{"--silent"} << 4000;
+    QTest::newRow("stalled") << QStringList{"--stall-after", "3"} + same_password << 4500;
+    QTest::newRow("closed mid-stream") << QStringList{"--close-after", "3"} + same_password << 1500;
+    QTest::newRow("streaming a match") << same_password << 4000;
+}
+
+void CameraSecretsTest::password_never_reaches_the_output() {
+    QFETCH(QStringList, camera);
+    QFETCH(int, watch_ms);
+    CameraSimulator sim(QStringList{"--host", camera_host, "--fps", "50"} + camera);
+    if (!camera.isEmpty()) {
+        QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    }
+    QTemporaryDir dir;
+    // The password comes in as an operator's script would pass it: the environment.
+    const CameraSettings settings =
+        CameraSettings::load(dir.filePath(QStringLiteral("camera.ini")));
+    QCOMPARE(settings.cam_default_pass.toLatin1(), sentinel);
+
+    QByteArray written;
+    bool finished = false;
+    {
+        CapturedOutput output(dir.path());
+        std::cout << "canary-out" << std::endl;
+        std::fprintf(stderr, "canary-err\n");
+        {
+            ProgramWindow program(settings);
+            // A running match, so that the referee writes its lines as well.
+            program.flags().cam_calibration_flag = 1;
+            program.window().show();
+            program.camera_page()
+                .findChild<QPushButton *>(QStringLiteral("cam_start_btn"))
+                ->click();
+            QTest::qWait(watch_ms);
+            program.window().close();
+            finished = program.game_page().camthread->isFinished();
+        }
+        written = output.finish();
+    }
+    QVERIFY(finished);
+    // The capture did see what the process wrote.
+    QVERIFY(written.contains("canary-out") && written.contains("canary-err"));
+    QVERIFY2(!written.contains(sentinel), written.constData());
+    QVERIFY2(!written.contains("loginpas"), written.constData());
+}
+
+QTEST_MAIN(CameraSecretsTest)
+#include "test_camera_secrets.moc"
