@@ -15,12 +15,14 @@ XvfbServer::XvfbServer() {
     for (int number = first_display; number <= last_display; ++number) {
         if (start_on(number)) {
             display_ = QStringLiteral(":%1").arg(number);
+            last_client_ = std::make_unique<XWindows>(display_);
             return;
         }
     }
 }
 
 XvfbServer::~XvfbServer() {
+    last_client_.reset();
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
         if (!process_.waitForFinished(5000)) {
@@ -38,11 +40,12 @@ bool XvfbServer::start_on(int number) {
     }
     process_.setStandardErrorFile(QProcess::nullDevice());
     // -displayfd 1: the server writes its display number on standard output once it
-    // accepts clients.
+    // accepts clients. -terminate: it ends when its last client leaves.
     process_.start(QStringLiteral("Xvfb"),
                    {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-displayfd"), QStringLiteral("1")});
+                    QStringLiteral("tcp"), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                    QStringLiteral("-terminate")});
     if (!process_.waitForStarted(start_timeout_ms)) {
         return false;
     }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "tests/support/x_windows.h"
+
 #include <QProcess>
 #include <QString>
+
+#include <memory>
 
 namespace test_support {
 
 // A private X server for tests that need real windows: Xvfb at 1366 x 768 on the first free
 // display from :80 to :89, with no window manager, so top-level windows sit where the
-// program puts them. Stopped, by its own process id, when the object goes.
+// program puts them. Stopped, by its own process id, when the object goes; should the test
+// die first, the server goes with its last client, which this object holds.
 class XvfbServer {
 public:
     XvfbServer();
@@ -24,6 +29,7 @@ private:
 
     QProcess process_;
     QString display_;
+    std::unique_ptr<XWindows> last_client_;
 };
 
 } // namespace test_support
