@@ -76,7 +76,10 @@ void DetectionExactTest::hsv_scale_matches_the_library_for_every_colour() {
         const auto *rgb = all_colours().ptr<cv::Vec3b>(y);
         const auto *hsv = expected.ptr<cv::Vec3b>(y);
         for (int x = 0; x < expected.cols; ++x) {
-            wrong += scale.hsv(rgb[x][0], rgb[x][1], rgb[x][2]) == hsv[x] ? 0 : 1;
+            wrong +=
+                scale.hsv(rgb[x][0], rgb[x][1], rgb[x][2]) == Hsv{hsv[x][0], hsv[x][1], hsv[x][2]}
+                    ? 0
+                    : 1;
         }
     }
     QCOMPARE(wrong, 0);

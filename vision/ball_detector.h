@@ -43,6 +43,7 @@ public:
     void threshold(const HsvBound &lower, const HsvBound &upper);
     void open_mask();
     void mark_ball();
+    const Detection &detection() const { return detection_; }
 
 private:
     Detection detection_;

@@ -37,6 +37,19 @@ int row_of(const uchar *p) {
     return p[1] | ((p[2] >> 4) << 8);
 }
 
+// One source row as opaque 32-bit pixels, black where a mask is 0.
+void convert_row(const uchar *__restrict rgb, const uchar *__restrict mask, int width,
+                 QRgb *__restrict out) {
+    for (int x = 0; x < width; ++x) {
+        out[x] = qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+    }
+    if (mask) {
+        for (int x = 0; x < width; ++x) {
+            out[x] = mask[x] != 0 ? out[x] : qRgb(0, 0, 0);
+        }
+    }
+}
+
 } // namespace
 
 void DisplayScaler::learn_map(const QSize &source) {
@@ -93,6 +106,7 @@ QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
     QImage scaled(scaled_size_, QImage::Format_RGB32);
     const int width = scaled.width();
     const int *columns = source_columns_.data();
+    source_row_.resize(static_cast<size_t>(rgb.cols));
     int previous_row = -1;
     for (int y = 0; y < scaled.height(); ++y) {
         auto *out = reinterpret_cast<QRgb *>(scaled.scanLine(y));
@@ -102,13 +116,10 @@ QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
             continue;
         }
         previous_row = row;
-        const uchar *in = rgb.ptr<uchar>(row);
-        const uchar *shown = mask ? mask->ptr<uchar>(row) : nullptr;
+        convert_row(rgb.ptr<uchar>(row), mask ? mask->ptr<uchar>(row) : nullptr, rgb.cols,
+                    source_row_.data());
         for (int x = 0; x < width; ++x) {
-            const int column = columns[x];
-            const uchar *p = in + 3 * column;
-            const bool visible = !shown || shown[column] != 0;
-            out[x] = visible ? qRgb(p[0], p[1], p[2]) : qRgb(0, 0, 0);
+            out[x] = source_row_[columns[x]];
         }
     }
     // Moved in, a 32-bit opaque image becomes the pixmap's own pixels without a conversion.

@@ -33,4 +33,5 @@ private:
     QSize scaled_size_;
     std::vector<int> source_columns_;
     std::vector<int> source_rows_;
+    std::vector<QRgb> source_row_; // the source row being spread, as 32-bit pixels
 };

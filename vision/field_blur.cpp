@@ -65,15 +65,17 @@ void FieldBlur::apply(const cv::Mat &src, cv::Mat &dst) {
     column_pass(dst);
 }
 
+// Every sum stays below 65536 (taps summing to 256 times at most 255), so the row pass runs
+// in 16-bit lanes.
 __attribute__((target_clones("avx2", "default"))) static void
-row_taps(const uchar *padded, uint16_t *out, int values, const int *taps) {
+row_taps(const uchar *__restrict padded, uint16_t *__restrict out, int values, const int *taps) {
     const uint16_t t0 = taps[0], t1 = taps[1], t2 = taps[2], t3 = taps[3], t4 = taps[4],
                    t5 = taps[5];
     for (int i = 0; i < values; ++i) {
         const uchar *p = padded + i;
-        out[i] =
-            static_cast<uint16_t>(t0 * (p[0] + p[30]) + t1 * (p[3] + p[27]) + t2 * (p[6] + p[24]) +
-                                  t3 * (p[9] + p[21]) + t4 * (p[12] + p[18]) + t5 * p[15]);
+        out[i] = static_cast<uint16_t>(t0 * uint16_t(p[0] + p[30]) + t1 * uint16_t(p[3] + p[27]) +
+                                       t2 * uint16_t(p[6] + p[24]) + t3 * uint16_t(p[9] + p[21]) +
+                                       t4 * uint16_t(p[12] + p[18]) + t5 * uint16_t(p[15]));
     }
 }
 
@@ -96,14 +98,18 @@ void FieldBlur::row_pass(const cv::Mat &src) {
 }
 
 __attribute__((target_clones("avx2", "default"))) static void
-column_taps(const uint16_t *const *r, uchar *out, int values, const int *taps) {
+column_taps(const uint16_t *const *rows, uchar *__restrict out, int values, const int *taps) {
     const uint32_t t0 = taps[0], t1 = taps[1], t2 = taps[2], t3 = taps[3], t4 = taps[4],
                    t5 = taps[5];
+    const uint16_t *__restrict r0 = rows[0], *__restrict r1 = rows[1], *__restrict r2 = rows[2],
+                               *__restrict r3 = rows[3], *__restrict r4 = rows[4],
+                               *__restrict r5 = rows[5], *__restrict r6 = rows[6],
+                               *__restrict r7 = rows[7], *__restrict r8 = rows[8],
+                               *__restrict r9 = rows[9], *__restrict r10 = rows[10];
     for (int i = 0; i < values; ++i) {
-        const uint32_t sum =
-            t0 * (uint32_t(r[0][i]) + r[10][i]) + t1 * (uint32_t(r[1][i]) + r[9][i]) +
-            t2 * (uint32_t(r[2][i]) + r[8][i]) + t3 * (uint32_t(r[3][i]) + r[7][i]) +
-            t4 * (uint32_t(r[4][i]) + r[6][i]) + t5 * uint32_t(r[5][i]);
+        const uint32_t sum = t0 * (uint32_t(r0[i]) + r10[i]) + t1 * (uint32_t(r1[i]) + r9[i]) +
+                             t2 * (uint32_t(r2[i]) + r8[i]) + t3 * (uint32_t(r3[i]) + r7[i]) +
+                             t4 * (uint32_t(r4[i]) + r6[i]) + t5 * uint32_t(r5[i]);
         // At most 255 * 256 * 256: the shifted sum always fits a byte.
         out[i] = static_cast<uchar>((sum + (1u << 15)) >> 16);
     }

@@ -7,34 +7,37 @@
 // Hue, saturation, value in OpenCV's 8-bit HSV scale (hue in degrees halved).
 using HsvBound = std::array<int, 3>;
 
-// OpenCV's 8-bit RGB to HSV conversion of one pixel, in the library's own 12-bit fixed point,
-// so that a colour test needs no HSV image.
+struct Hsv {
+    int h, s, v;
+    bool operator==(const Hsv &o) const { return h == o.h && s == o.s && v == o.v; }
+};
+
+// OpenCV's 8-bit RGB to HSV conversion of one pixel, in the library's own 12-bit fixed point
+// with its two tables of reciprocals, so that a colour test needs no HSV image. Written
+// without branches for the vectoriser.
+inline Hsv hsv_of(int r, int g, int b, const int *saturation_divisor, const int *hue_divisor) {
+    constexpr int shift = 12;
+    constexpr int round_half = 1 << (shift - 1);
+    const int v = std::max(r, std::max(g, b));
+    const int diff = v - std::min(r, std::min(g, b));
+    const int s = (diff * saturation_divisor[v] + round_half) >> shift;
+    const int numerator = v == r ? g - b : v == g ? b - r + 2 * diff : r - g + 4 * diff;
+    int h = (numerator * hue_divisor[diff] + round_half) >> shift;
+    h += h < 0 ? 180 : 0;
+    return Hsv{h, s, v};
+}
+
 class HsvScale {
 public:
     HsvScale();
 
-    cv::Vec3b hsv(int r, int g, int b) const {
-        const int v = std::max(r, std::max(g, b));
-        const int diff = v - std::min(r, std::min(g, b));
-        const int s = (diff * saturation_divisor_[v] + round_half) >> shift;
-        int hue_numerator;
-        if (v == r) {
-            hue_numerator = g - b;
-        } else if (v == g) {
-            hue_numerator = b - r + 2 * diff;
-        } else {
-            hue_numerator = r - g + 4 * diff;
-        }
-        int h = (hue_numerator * hue_divisor_[diff] + round_half) >> shift;
-        if (h < 0) {
-            h += 180;
-        }
-        return cv::Vec3b(static_cast<uchar>(h), static_cast<uchar>(s), static_cast<uchar>(v));
+    Hsv hsv(int r, int g, int b) const {
+        return hsv_of(r, g, b, saturation_divisor_.data(), hue_divisor_.data());
     }
+    const int *saturation_divisor() const { return saturation_divisor_.data(); }
+    const int *hue_divisor() const { return hue_divisor_.data(); }
 
 private:
-    static constexpr int shift = 12;
-    static constexpr int round_half = 1 << (shift - 1);
     std::array<int, 256> saturation_divisor_;
     std::array<int, 256> hue_divisor_;
 };
