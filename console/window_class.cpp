@@ -99,7 +99,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags) : flags(ga
     field_dialog->setObjectName(QStringLiteral("field_dialog"));
     start_dialog = std::make_unique<OverlayDialog>();
     start_dialog->setObjectName(QStringLiteral("start_dialog"));
-    // Escape on the help sheet does what its YES does.
+    // Escape or a close request on the help sheet does what its YES does.
     help_dialog = std::make_unique<OverlayDialog>([this] { close_dialog(); });
     help_dialog->setObjectName(QStringLiteral("help_dialog"));
     help_ok_btn = new QPushButton(help_dialog.get());

@@ -2,7 +2,7 @@
 // driven by clicks the way an operator plays a match.
 #include "resources/artwork.h"
 #include "tests/support/camera_simulator.h"
-#include "tests/support/form_geometry.h"
+#include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
@@ -21,11 +21,6 @@ namespace {
 
 const QString camera_host = QStringLiteral("127.0.5.1");
 constexpr int match_seconds = 30;
-const QSize overlay_size(439, 524);
-
-QPoint centre_of(const QString &form, const QString &widget, const TopLevelWindow &window) {
-    return window.geometry.topLeft() + widget_rect_in_form(shipped_form(form), widget).center();
-}
 
 struct Goal {
     int team;
@@ -119,26 +114,10 @@ void MatchEndToEndTest::whole_scripted_match() {
     ProgramOnX program(x.display(), camera_host);
     QVERIFY(program.start());
     const TopLevelWindow window = program.main_window();
-
-    // Play, then OK on the help sheet.
-    program.click(
-        centre_of(QStringLiteral("untitled3.ui"), QStringLiteral("cam_start_btn"), window));
-    TopLevelWindow help;
-    QVERIFY(program.wait_until(
-        [&] { return (help = program.windows().find_titled(QStringLiteral("Help"))).id != 0; },
-        10000));
-    program.click(help.geometry.topLeft() + QRect(423, 734, 104, 40).center());
-    QVERIFY(program.wait_until(
-        [&] { return program.windows().find_titled(QStringLiteral("Help")).id == 0; }, 10000));
-
-    // A short match: 0 minutes, 30 seconds.
-    program.click(centre_of(QStringLiteral("untitled.ui"), QStringLiteral("time_min"), window));
-    program.key(QStringLiteral("ctrl+a"));
-    program.type(QStringLiteral("0"));
-    program.click(centre_of(QStringLiteral("untitled.ui"), QStringLiteral("time_sec"), window));
-    program.key(QStringLiteral("ctrl+a"));
-    program.type(QString::number(match_seconds));
-    program.click(centre_of(QStringLiteral("untitled.ui"), QStringLiteral("start_btn"), window));
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    op.set_clock(0, match_seconds);
+    QVERIFY2(op.press_start(), op.failure());
 
     // The clock runs out; then the only overlay left on screen is the result.
     QElapsedTimer clock;

@@ -1,5 +1,5 @@
 #include "tests/support/camera_simulator.h"
-#include "tests/support/form_geometry.h"
+#include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
@@ -27,37 +27,14 @@ enum class State {
     help_under_overlay, // the help sheet with a prompt, kick-off or result dialog above it
 };
 
-// The program's fixed dialog sizes.
-const QSize login_size(439, 346);
-const QSize help_size(949, 784);
-const QSize overlay_size(439, 524); // prompt, kick-off and result alike
-const QPoint help_yes_centre(423 + 104 / 2, 734 + 40 / 2);
-const QPoint login_button_centre(135 + 169 / 2, 190 + 47 / 2);
-
 // A loopback address with no camera behind it: the stream fails at once and keeps failing.
 const QString no_camera_host = QStringLiteral("127.0.8.61");
 // Addresses for the simulated camera; the next one is tried when another test holds one.
 constexpr int first_camera_address = 62;
 constexpr int last_camera_address = 69;
 
-constexpr int step_timeout_ms = 15000;
-// How long a click that should do nothing is given to show that it did something.
-constexpr int blocked_click_wait_ms = 1500;
 // Longer than the capture worker's longest wait on a stalled stream, with room to spare.
 constexpr int exit_timeout_ms = 10000;
-
-QPoint centre_on(const ProgramOnX &program, const QString &form, const QString &widget) {
-    return widget_rect_in_form(shipped_form(form), widget).center() +
-           program.main_window().geometry.topLeft();
-}
-
-QPoint game_page_centre(const ProgramOnX &program, const char *widget) {
-    return centre_on(program, QStringLiteral("untitled.ui"), QString::fromLatin1(widget));
-}
-
-QPoint camera_page_centre(const ProgramOnX &program, const char *widget) {
-    return centre_on(program, QStringLiteral("untitled3.ui"), QString::fromLatin1(widget));
-}
 
 std::unique_ptr<CameraSimulator> start_camera(const QStringList &arguments) {
     for (int address = first_camera_address; address <= last_camera_address; ++address) {
@@ -69,107 +46,6 @@ std::unique_ptr<CameraSimulator> start_camera(const QStringList &arguments) {
     }
     return nullptr;
 }
-
-bool only_the_main_window_shows(const ProgramOnX &program) {
-    const QVector<TopLevelWindow> shown = program.windows().visible_top_levels();
-    return shown.size() == 1 && shown.first().id == program.main_window().id;
-}
-
-// Drives the program from its first window towards a state, as an operator would. Each step
-// returns false, with the reason in failure(), when the program did not answer as expected.
-class Operator {
-public:
-    explicit Operator(ProgramOnX &program) : program_(program) {}
-
-    const char *failure() const { return failure_.constData(); }
-
-    bool open_login_dialog() {
-        program_.click(camera_page_centre(program_, "cam_login_btn"));
-        return wait_for_window(login_size) || fail("the login dialog did not open");
-    }
-
-    // Play: the game page with the help sheet over it.
-    bool press_play() {
-        program_.click(camera_page_centre(program_, "cam_start_btn"));
-        return wait_for_window(help_size) || fail("the help dialog did not open after play");
-    }
-
-    bool close_help() {
-        const TopLevelWindow help = program_.window_sized(help_size);
-        if (help.id == 0) {
-            return fail("no help dialog to close");
-        }
-        program_.click(help.geometry.topLeft() + help_yes_centre);
-        return program_.wait_until([&] { return only_the_main_window_shows(program_); },
-                                   step_timeout_ms) ||
-               fail("the help dialog's YES did not close it");
-    }
-
-    void set_clock(int minutes, int seconds) {
-        set_spin_box("time_min", minutes);
-        set_spin_box("time_sec", seconds);
-    }
-
-    // Start: the prompt for the ball opens; `prompt` is its window.
-    bool press_start(TopLevelWindow *prompt = nullptr) {
-        program_.click(game_page_centre(program_, "start_btn"));
-        TopLevelWindow shown;
-        program_.wait_until(
-            [&] {
-                shown = program_.window_sized(overlay_size);
-                return shown.id != 0;
-            },
-            step_timeout_ms);
-        if (prompt) {
-            *prompt = shown;
-        }
-        return shown.id != 0 || fail("Start did not open the prompt");
-    }
-
-    bool wait_for_line(const QByteArray &line) {
-        return program_.wait_until(
-                   [&] { return program_.standard_output().split('\n').contains(line); },
-                   step_timeout_ms) ||
-               fail("no line '" + line + "' on standard output");
-    }
-
-    // The help button, pressed while the ball is in play: the page takes the click only
-    // while no overlay dialog is open, so it is tried again after a goal's prompt.
-    bool press_help_during_play() {
-        for (int attempt = 0; attempt < help_attempts; ++attempt) {
-            program_.wait_until([&] { return only_the_main_window_shows(program_); },
-                                step_timeout_ms);
-            program_.click(game_page_centre(program_, "help_btn"));
-            if (wait_for_window(help_size, 0, blocked_click_wait_ms)) {
-                return true;
-            }
-        }
-        return fail("the help button never opened the help dialog during play");
-    }
-
-    bool wait_for_window(const QSize &size, unsigned long except = 0,
-                         int timeout_ms = step_timeout_ms) {
-        return program_.wait_until([&] { return program_.window_sized(size, except).id != 0; },
-                                   timeout_ms);
-    }
-
-    bool fail(const QByteArray &why) {
-        failure_ = why;
-        return false;
-    }
-
-private:
-    static constexpr int help_attempts = 5;
-
-    void set_spin_box(const char *name, int value) {
-        program_.click(game_page_centre(program_, name));
-        program_.key(QStringLiteral("ctrl+a"));
-        program_.type(QString::number(value));
-    }
-
-    ProgramOnX &program_;
-    QByteArray failure_;
-};
 
 } // namespace
 
@@ -185,7 +61,7 @@ private slots:
     void every_way_out_ends_the_program_cleanly_data();
     void every_way_out_ends_the_program_cleanly();
     void dialogs_still_block_the_window();
-    void a_dialog_s_close_request_is_left_to_the_dialog();
+    void a_dialog_s_close_request_does_what_escape_does();
 
 private:
     void reach(ProgramOnX &program, State state);
@@ -366,19 +242,27 @@ void ShutdownTest::dialogs_still_block_the_window() {
     expect_clean_exit(program);
 }
 
-void ShutdownTest::a_dialog_s_close_request_is_left_to_the_dialog() {
+void ShutdownTest::a_dialog_s_close_request_does_what_escape_does() {
     ProgramOnX program(server_->display(), no_camera_host);
     QVERIFY(program.start());
     Operator op(program);
     QVERIFY2(op.press_play(), op.failure());
     const TopLevelWindow help = program.window_sized(help_size);
 
+    // On the help sheet it is the sheet's YES.
     QVERIFY(program.windows().send_close_request(help.id));
     QVERIFY2(
         program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms),
         "the help dialog did not take its own close request");
     // The match can still be started: the window is there and takes clicks again.
-    QVERIFY2(op.press_start(), op.failure());
+    TopLevelWindow prompt;
+    QVERIFY2(op.press_start(&prompt), op.failure());
+
+    // The prompt has no button: only the ball or the clock closes it.
+    QVERIFY(program.windows().send_close_request(prompt.id));
+    QVERIFY2(!program.wait_until([&] { return program.window_sized(overlay_size).id == 0; },
+                                 blocked_click_wait_ms),
+             "a close request took the prompt away");
     QVERIFY2(program.is_running(), "a dialog's close request ended the program");
 
     ask_to_end(program, Ending::close_request);
