@@ -22,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const HsvBound lower{30, 150, 150};
+// Wide enough for the simulated camera's ball, whose hue is 25.
+const HsvBound lower{20, 150, 150};
 const HsvBound upper{30, 255, 255};
 
 int make_file(const QString &path, long long frames) {
