@@ -23,7 +23,7 @@ trap stop_simulator EXIT
 
 if [ ! -f "$build_dir/camera.ini" ] && [ -z "${VEXLO_CAM_HOST:-}" ]; then
   echo "No camera configured: starting the simulated camera on 127.0.0.1:9527" >&2
-  "$build_dir/vexlo-camera-sim" --host 127.0.0.1 --port 9527 &
+  "$build_dir/vexlo-camera-sim" --host 127.0.0.1 --port 9527 >/dev/null &
   simulator_pid=$!
   export VEXLO_CAM_HOST=127.0.0.1
 fi
