@@ -1,8 +1,8 @@
-// capture_fps: frames per second through the capture worker's own path (open, read, hand
+// vexlo-bench-capture: frames per second through the capture worker's own path (open, read, hand
 // over by queued signal to the GUI thread) from a running camera simulator.
 //
 //   vexlo-camera-sim --host 127.0.0.1 --fps 1000 &
-//   capture_fps "http://127.0.0.1:9527/videostream.cgi?loginuse=plork&loginpas=plork" 10
+//   vexlo-bench-capture "http://127.0.0.1:9527/videostream.cgi?loginuse=plork&loginpas=plork" 10
 
 #include "app/match_state.h"
 #include "camera/video_thread.h"
@@ -18,7 +18,7 @@
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: capture_fps STREAM_ADDRESS [SECONDS]\n");
+        std::fprintf(stderr, "usage: vexlo-bench-capture STREAM_ADDRESS [SECONDS]\n");
         return 2;
     }
     const double seconds = argc == 3 ? std::atof(argv[2]) : 5.0;
@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
     });
     deadline.start(10);
     QTimer::singleShot(static_cast<int>(seconds * 1000) + 10000, &app, [&] {
-        std::fprintf(stderr, "capture_fps: no frames from the stream\n");
+        std::fprintf(stderr, "vexlo-bench-capture: no frames from the stream\n");
         app.exit(1);
     });
 
