@@ -77,8 +77,9 @@ FormFile FormFile::read(const QString &path) {
                                .toStdString());
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw StartupError(
-            QStringLiteral("%1: cannot read form file: %2").arg(path, file.errorString()).toStdString());
+        throw StartupError(QStringLiteral("%1: cannot read form file: %2")
+                               .arg(path, file.errorString())
+                               .toStdString());
     }
     FormFile form(path, file.readAll());
     QString error;

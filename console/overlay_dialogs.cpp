@@ -26,7 +26,9 @@ void WindowClass::blur_on() {
     setGraphicsEffect(blur_effect);
 }
 
-void WindowClass::blur_off() { blur_effect->setEnabled(false); }
+void WindowClass::blur_off() {
+    blur_effect->setEnabled(false);
+}
 
 void WindowClass::start_dialog_open() {
     start_dialog->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/gamestart.png);"));
@@ -81,7 +83,8 @@ void WindowClass::finish_game() {
     time_min->setValue(0);
     time_sec->setValue(0);
     finish_btn->setGeometry(167, 461, 104, 40);
-    finish_btn->setStyleSheet(QStringLiteral("QPushButton{border-image: url(:/dialog/image/YES.png)}"));
+    finish_btn->setStyleSheet(
+        QStringLiteral("QPushButton{border-image: url(:/dialog/image/YES.png)}"));
     const int team1 = team1_num->text().toInt();
     const int team2 = team2_num->text().toInt();
     setGraphicsEffect(blur_effect);

@@ -147,9 +147,10 @@ void WindowClass::find_widgets(const FormFile &form) {
 void WindowClass::check_score_label(const FormFile &form, const QLabel *label) const {
     static const QRegularExpression score(QStringLiteral("^(0|[1-9][0-9]?)$"));
     if (!score.match(label->text()).hasMatch()) {
-        throw StartupError(QStringLiteral("%1: label '%2' holds '%3', expected a score from 0 to 99")
-                               .arg(form.path(), label->objectName(), label->text())
-                               .toStdString());
+        throw StartupError(
+            QStringLiteral("%1: label '%2' holds '%3', expected a score from 0 to 99")
+                .arg(form.path(), label->objectName(), label->text())
+                .toStdString());
     }
 }
 
@@ -160,15 +161,22 @@ void WindowClass::update_image(const Frame &frame) {
     camthread->frame_handled();
 }
 
-void WindowClass::hue_changed() { camthread->lower_yellow[0] = hue_Slider->value(); }
-void WindowClass::saturation_changed() { camthread->lower_yellow[1] = sat_Slider->value(); }
-void WindowClass::value_changed() { camthread->lower_yellow[2] = val_Slider->value(); }
+void WindowClass::hue_changed() {
+    camthread->lower_yellow[0] = hue_Slider->value();
+}
+void WindowClass::saturation_changed() {
+    camthread->lower_yellow[1] = sat_Slider->value();
+}
+void WindowClass::value_changed() {
+    camthread->lower_yellow[2] = val_Slider->value();
+}
 
 void WindowClass::change_cam() {
     flags.cam_flag = flags.cam_flag == 0 ? 1 : 0;
     change_cam_btn->setStyleSheet(
         flags.cam_flag == 1
-            ? QStringLiteral("QPushButton{border-image: url(:/image/image/Change_camera_button.png);}")
+            ? QStringLiteral(
+                  "QPushButton{border-image: url(:/image/image/Change_camera_button.png);}")
             : QStringLiteral("QPushButton{border-image: url(:/image/image/camera_change.png);}"));
 }
 
@@ -185,10 +193,18 @@ void WindowClass::change_score(QLabel *label, int &counter, int delta) {
     }
 }
 
-void WindowClass::clicked_team1_up() { change_score(team1_num, camthread->right_score, +1); }
-void WindowClass::clicked_team1_down() { change_score(team1_num, camthread->right_score, -1); }
-void WindowClass::clicked_team2_up() { change_score(team2_num, camthread->left_score, +1); }
-void WindowClass::clicked_team2_down() { change_score(team2_num, camthread->left_score, -1); }
+void WindowClass::clicked_team1_up() {
+    change_score(team1_num, camthread->right_score, +1);
+}
+void WindowClass::clicked_team1_down() {
+    change_score(team1_num, camthread->right_score, -1);
+}
+void WindowClass::clicked_team2_up() {
+    change_score(team2_num, camthread->left_score, +1);
+}
+void WindowClass::clicked_team2_down() {
+    change_score(team2_num, camthread->left_score, -1);
+}
 
 void WindowClass::team1_change() {
     team1_color = (team1_color + 1) % team_picture_count;
@@ -213,4 +229,6 @@ void WindowClass::announce(const QString &line) {
     std::cout << line.toStdString() << std::endl;
 }
 
-void WindowClass::pause_after_goal() { QThread::msleep(referee::pause_after_goal_ms); }
+void WindowClass::pause_after_goal() {
+    QThread::msleep(referee::pause_after_goal_ms);
+}
