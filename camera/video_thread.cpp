@@ -25,9 +25,10 @@ void VideoThread::stop() {
 }
 
 void VideoThread::frame_handled() {
-    // Only the GUI thread gives tokens back, so the count cannot pass the bound between the
-    // test and the release.
-    if (room_.available() < max_frames_in_flight) {
+    // Only the GUI thread lowers the count and only the worker raises it, so a call with no
+    // frame emitted and unhandled is seen as such and gives no token back.
+    if (frames_in_flight_ > 0) {
+        --frames_in_flight_;
         room_.release();
     }
 }
@@ -58,6 +59,7 @@ void VideoThread::run() {
         if (!wait_for_room()) {
             break;
         }
+        ++frames_in_flight_;
         emit change_pixmap_signal(frame);
     }
     cap.release();

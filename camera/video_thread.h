@@ -68,6 +68,7 @@ private:
     std::atomic<bool> _run_flag{true};
     // One token per frame that may be emitted before the GUI thread has handled it.
     QSemaphore room_{max_frames_in_flight};
+    std::atomic<int> frames_in_flight_{0}; // emitted and not yet handled
     QString stream_address_;
     cv::VideoCapture cap;
 };

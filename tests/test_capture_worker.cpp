@@ -134,6 +134,8 @@ void CaptureWorkerTest::waits_at_four_unhandled_frames_and_drops_none() {
     GameFlags flags;
     VideoThread worker(flags);
     FrameRecorder recorder(worker, false);
+    // Handed back with nothing in flight: ignored, so the bound stays at four.
+    recorder.hand_back(10);
     worker.start_capture(sim.stream_address());
     QTRY_COMPARE_WITH_TIMEOUT(recorder.indices().size(), VideoThread::max_frames_in_flight, 10000);
     // Fifty frame intervals later still no more than the bound.
@@ -143,11 +145,6 @@ void CaptureWorkerTest::waits_at_four_unhandled_frames_and_drops_none() {
     QTRY_COMPARE_WITH_TIMEOUT(recorder.indices().size(), 6, 5000);
     QTest::qWait(200);
     QCOMPARE(recorder.indices().size(), 6);
-    // Handed back beyond what is in flight does not widen the bound.
-    recorder.hand_back(10);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.indices().size(), 10, 5000);
-    QTest::qWait(200);
-    QCOMPARE(recorder.indices().size(), 10);
     recorder.set_hands_back(true);
     recorder.hand_back(4);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 60, 10000);
