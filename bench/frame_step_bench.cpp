@@ -97,27 +97,7 @@ void plain_contours_and_circles(benchmark::State &state) {
     cv::Mat picture;
     for (auto _ : state) {
         in.rgb.copyTo(picture);
-        std::vector<std::vector<cv::Point>> contours;
-        cv::findContours(in.mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-        if (contours.empty()) {
-            continue;
-        }
-        size_t ball = 0;
-        for (size_t i = 1; i < contours.size(); ++i) {
-            if (cv::contourArea(contours[i]) > cv::contourArea(contours[ball])) {
-                ball = i;
-            }
-        }
-        cv::Point2f centre;
-        float radius = 0;
-        cv::minEnclosingCircle(contours[ball], centre, radius);
-        const cv::Moments m = cv::moments(contours[ball]);
-        const cv::Point center(static_cast<int>(m.m10 / m.m00), static_cast<int>(m.m01 / m.m00));
-        if (radius > 10) {
-            cv::circle(picture, cv::Point(static_cast<int>(centre.x), static_cast<int>(centre.y)),
-                       static_cast<int>(radius), cv::Scalar(0, 255, 255), 2);
-            cv::circle(picture, center, 5, cv::Scalar(0, 0, 255), -1);
-        }
+        benchmark::DoNotOptimize(reference_mark_ball(in.mask, picture));
     }
 }
 

@@ -4,6 +4,35 @@
 
 #include <vector>
 
+BallSighting reference_mark_ball(const cv::Mat &img_mask, cv::Mat &video_color) {
+    BallSighting sighting;
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(img_mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    if (contours.empty()) {
+        return sighting;
+    }
+    size_t ball = 0;
+    for (size_t i = 1; i < contours.size(); ++i) {
+        if (cv::contourArea(contours[i]) > cv::contourArea(contours[ball])) {
+            ball = i;
+        }
+    }
+    cv::Point2f centre;
+    float radius = 0;
+    cv::minEnclosingCircle(contours[ball], centre, radius);
+    const cv::Moments m = cv::moments(contours[ball]);
+    const cv::Point center(static_cast<int>(m.m10 / m.m00), static_cast<int>(m.m01 / m.m00));
+    if (radius > 10) {
+        cv::circle(video_color, cv::Point(static_cast<int>(centre.x), static_cast<int>(centre.y)),
+                   static_cast<int>(radius), cv::Scalar(0, 255, 255), 2);
+        cv::circle(video_color, center, 5, cv::Scalar(0, 0, 255), -1);
+    }
+    sighting.found = true;
+    sighting.center.x = center.x;
+    sighting.center.y = center.y;
+    return sighting;
+}
+
 ReferenceFrame reference_frame_step(const cv::Mat &frame, const std::array<int, 3> &lower,
                                     const std::array<int, 3> &upper, bool mask_view) {
     ReferenceFrame out;
@@ -19,30 +48,7 @@ ReferenceFrame reference_frame_step(const cv::Mat &frame, const std::array<int, 
     cv::erode(out.img_mask, out.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
     cv::dilate(out.img_mask, out.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
 
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(out.img_mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-    if (!contours.empty()) {
-        size_t ball = 0;
-        for (size_t i = 1; i < contours.size(); ++i) {
-            if (cv::contourArea(contours[i]) > cv::contourArea(contours[ball])) {
-                ball = i;
-            }
-        }
-        cv::Point2f centre;
-        float radius = 0;
-        cv::minEnclosingCircle(contours[ball], centre, radius);
-        const cv::Moments m = cv::moments(contours[ball]);
-        const cv::Point center(static_cast<int>(m.m10 / m.m00), static_cast<int>(m.m01 / m.m00));
-        if (radius > 10) {
-            cv::circle(out.video_color,
-                       cv::Point(static_cast<int>(centre.x), static_cast<int>(centre.y)),
-                       static_cast<int>(radius), cv::Scalar(0, 255, 255), 2);
-            cv::circle(out.video_color, center, 5, cv::Scalar(0, 0, 255), -1);
-        }
-        out.sighting.found = true;
-        out.sighting.center.x = center.x;
-        out.sighting.center.y = center.y;
-    }
+    out.sighting = reference_mark_ball(out.img_mask, out.video_color);
 
     cv::Mat shown = out.video_color;
     if (mask_view) {

@@ -18,6 +18,9 @@ struct ReferenceFrame {
     QPixmap pixmap;
 };
 
+// The contour search, its maths and the two circles drawn into `video_color`.
+BallSighting reference_mark_ball(const cv::Mat &img_mask, cv::Mat &video_color);
+
 // frame: 8-bit BGR with a field region of at least 3 x 3 pixels.
 ReferenceFrame reference_frame_step(const cv::Mat &frame, const std::array<int, 3> &lower,
                                     const std::array<int, 3> &upper, bool mask_view);
