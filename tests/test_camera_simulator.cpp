@@ -2,6 +2,7 @@
 #include "camera/stream_address.h"
 #include "camera/video_thread.h"
 #include "tests/support/camera_simulator.h"
+#include "tests/support/recording_console.h"
 #include "tools/camera_sim/field_scene.h"
 #include "tools/camera_sim/frame_stamp.h"
 #include "tools/camera_sim/match_script.h"
@@ -34,20 +35,6 @@ cv::Mat through_jpeg(const cv::Mat &picture) {
 }
 
 // Records what the referee does, the way the game page would show it.
-class RecordingConsole : public RefereeConsole {
-public:
-    QStringList lines;
-    int scores[2] = {0, 0};
-
-    void dialog_close() override {}
-    void start_dialog_open() override {}
-    void field_dialog_open() override {}
-    QString score_text(int team) const override { return QString::number(scores[team - 1]); }
-    void set_score_text(int team, const QString &text) override { scores[team - 1] = text.toInt(); }
-    void announce(const QString &line) override { lines << line; }
-    void pause_after_goal() override {}
-};
-
 // A plain HTTP client that reads the Motion-JPEG parts one by one, as they are sent.
 class RawStream {
 public:

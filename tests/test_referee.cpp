@@ -1,26 +1,10 @@
+#include "tests/support/recording_console.h"
 #include "vision/referee.h"
 
 #include <QStringList>
 #include <QtTest>
 
 namespace {
-
-// Records what the referee asks of the game page, in order.
-class RecordingConsole : public RefereeConsole {
-public:
-    QStringList calls;
-    QString labels[2] = {QStringLiteral("0"), QStringLiteral("0")};
-
-    void dialog_close() override { calls << QStringLiteral("close"); }
-    void start_dialog_open() override { calls << QStringLiteral("kickoff"); }
-    void field_dialog_open() override { calls << QStringLiteral("prompt"); }
-    QString score_text(int team) const override { return labels[team - 1]; }
-    void set_score_text(int team, const QString &text) override { labels[team - 1] = text; }
-    void announce(const QString &line) override {
-        calls << QLatin1Char('"') + line + QLatin1Char('"');
-    }
-    void pause_after_goal() override { calls << QStringLiteral("pause"); }
-};
 
 enum State { WaitingForBall, WaitingForKickoff, InPlay };
 

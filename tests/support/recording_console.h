@@ -1,0 +1,26 @@
+#pragma once
+
+#include "vision/referee.h"
+
+#include <QStringList>
+
+// Stands in for the game page: records, in order, what the referee asks of it.
+class RecordingConsole : public RefereeConsole {
+public:
+    // Every request: "close", "kickoff", "prompt", "pause", and each event line in quotes.
+    QStringList calls;
+    // The event lines alone.
+    QStringList lines;
+    QString labels[2] = {QStringLiteral("0"), QStringLiteral("0")};
+
+    void dialog_close() override { calls << QStringLiteral("close"); }
+    void start_dialog_open() override { calls << QStringLiteral("kickoff"); }
+    void field_dialog_open() override { calls << QStringLiteral("prompt"); }
+    QString score_text(int team) const override { return labels[team - 1]; }
+    void set_score_text(int team, const QString &text) override { labels[team - 1] = text; }
+    void announce(const QString &line) override {
+        lines << line;
+        calls << QLatin1Char('"') + line + QLatin1Char('"');
+    }
+    void pause_after_goal() override { calls << QStringLiteral("pause"); }
+};
