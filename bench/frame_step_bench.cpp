@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
-#include <vector>
-
 namespace {
 
 const HsvBound lower{30, 150, 150};
