@@ -1,5 +1,7 @@
 #include "camera/video_thread.h"
 
+#include "vision/frame_step.h"
+
 #include <vector>
 
 VideoThread::VideoThread(GameFlags &flags, QObject *parent) : QThread(parent), flags_(flags) {

@@ -64,7 +64,7 @@ private:
 
     GameFlags &flags_;
     RefereeConsole *console_ = nullptr;
-    std::shared_ptr<FrameStep> frame_step_; // working images of convert_cv_qt, GUI thread
+    std::unique_ptr<FrameStep> frame_step_; // working images of convert_cv_qt, GUI thread
     std::atomic<bool> _run_flag{true};
     // One token per frame that may be emitted before the GUI thread has handled it.
     QSemaphore room_{max_frames_in_flight};

@@ -227,35 +227,41 @@ void CameraSimulatorTest::ball_colour_stays_in_the_detection_band() {
     QVERIFY(checked > 200);
 }
 
+namespace {
+// The program's frame step and referee with the match running, the game page stood in for.
+struct RunningMatch {
+    GameFlags flags;
+    VideoThread worker{flags};
+    RecordingConsole console;
+
+    RunningMatch() {
+        flags.cam_calibration_flag = 1;
+        worker.lower_yellow = lower_yellow;
+        worker.set_console(&console);
+    }
+};
+} // namespace
+
 void CameraSimulatorTest::program_sees_the_ball_on_the_spot_and_the_empty_field() {
     // The program's own frame step with the match running: a ball within the centre circle
     // kicks off, a field without one asks for it.
     for (const Script script : {Script::centre, Script::empty}) {
-        GameFlags flags;
-        flags.cam_calibration_flag = 1;
-        VideoThread worker(flags);
-        worker.lower_yellow = lower_yellow;
-        RecordingConsole console;
-        worker.set_console(&console);
-        worker.convert_cv_qt(through_jpeg(scripted_frame(script, 0)));
-        QCOMPARE(console.lines, QStringList{script == Script::centre
-                                                ? QStringLiteral("game start")
-                                                : QStringLiteral("Put the ball in the center")});
+        RunningMatch match;
+        match.worker.convert_cv_qt(through_jpeg(scripted_frame(script, 0)));
+        QCOMPARE(match.console.lines,
+                 QStringList{script == Script::centre
+                                 ? QStringLiteral("game start")
+                                 : QStringLiteral("Put the ball in the center")});
     }
 }
 
 void CameraSimulatorTest::match_script_plays_goals_on_both_sides() {
     // Every frame of one whole cycle and the kick-off of the next, as the program sees it:
     // JPEG, detection, referee, with the match running.
-    GameFlags flags;
-    flags.cam_calibration_flag = 1;
-    VideoThread worker(flags);
-    worker.lower_yellow = lower_yellow;
-    RecordingConsole console;
-    worker.set_console(&console);
+    RunningMatch match;
     const long long frames = match_cycle_frames() + 38 + 5;
     for (long long index = 0; index < frames; ++index) {
-        worker.convert_cv_qt(through_jpeg(scripted_frame(Script::match, index)));
+        match.worker.convert_cv_qt(through_jpeg(scripted_frame(Script::match, index)));
     }
     const QStringList expected{
         QStringLiteral("Put the ball in the center"),
@@ -267,7 +273,7 @@ void CameraSimulatorTest::match_script_plays_goals_on_both_sides() {
         QStringLiteral("Put the ball in the center"),
         QStringLiteral("game start"),
     };
-    QCOMPARE(console.lines.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+    QCOMPARE(match.console.lines.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 }
 
 void CameraSimulatorTest::script_repeats_and_counts_frames() {

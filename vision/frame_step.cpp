@@ -36,7 +36,7 @@ QPixmap FrameStep::run(const cv::Mat &frame, const HsvBound &lower, const HsvBou
 
 QPixmap VideoThread::convert_cv_qt(const Frame &frame) {
     if (!frame_step_) {
-        frame_step_ = std::make_shared<FrameStep>();
+        frame_step_ = std::make_unique<FrameStep>();
     }
     return frame_step_->run(frame, lower_yellow, upper_yellow, flags_,
                             [this](const BallSighting &sighting) { referee_step(sighting); });
