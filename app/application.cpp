@@ -2,8 +2,8 @@
 
 #include "app/close_request_filter.h"
 #include "app/main_stack.h"
-#include "app/termination_signals.h"
 #include "camera/sub_window.h"
+#include "common/termination_signals.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
 
@@ -21,8 +21,6 @@ std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInpu
     auto widget = std::make_unique<MainStack>();
     auto subWindow = std::make_unique<SubWindowClass>(inputs.camera_form, inputs.settings);
     auto myWindow = std::make_unique<WindowClass>(inputs.game_form, flags);
-    // The camera page is built first, so it learns of the game page only now.
-    subWindow->set_pages(widget.get(), myWindow.get());
     widget->add_pages(subWindow.release(), myWindow.release());
     widget->setFixedHeight(768);
     widget->setFixedWidth(1366);
@@ -44,7 +42,9 @@ int run_application(int argc, char **argv) {
         // Both close the window instead of ending the process, so that every way out runs
         // the window's shutdown.
         const CloseRequestFilter close_requests(widget.get());
-        const TerminationSignals termination_signals(widget.get());
+        const TerminationSignals termination_signals;
+        QObject::connect(&termination_signals, &TerminationSignals::requested, widget.get(),
+                         &QWidget::close);
         widget->show();
         app.exec();
         return 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/form_file.h"
-#include "app/match_state.h"
 #include "camera/camera_settings.h"
+#include "common/form_file.h"
+#include "common/match_state.h"
 
 #include <memory>
 

@@ -15,6 +15,13 @@ void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
     addWidget(camera_page);
     addWidget(game_page);
     setCurrentIndex(0);
+    connect(camera_page, &SubWindowClass::play_requested, this, &MainStack::play);
+}
+
+void MainStack::play(const QString &stream_address) {
+    game_page_->camthread->start_capture(stream_address);
+    setCurrentIndex(currentIndex() + 1);
+    game_page_->help();
 }
 
 void MainStack::closeEvent(QCloseEvent *event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStackedWidget>
+#include <QString>
 
 class SubWindowClass;
 class WindowClass;
@@ -13,7 +14,8 @@ class MainStack : public QStackedWidget {
 public:
     MainStack();
 
-    // Takes both pages; the camera page is in front.
+    // Takes both pages; the camera page is in front. Its play request starts the game
+    // page's capture and brings the game page to the front with its help sheet.
     void add_pages(SubWindowClass *camera_page, WindowClass *game_page);
 
     SubWindowClass *camera_page() const { return camera_page_; }
@@ -23,6 +25,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void play(const QString &stream_address);
+
     SubWindowClass *camera_page_ = nullptr;
     WindowClass *game_page_ = nullptr;
 };

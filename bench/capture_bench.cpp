@@ -4,8 +4,8 @@
 //   vexlo-camera-sim --host 127.0.0.1 --fps 1000 &
 //   vexlo-bench-capture "http://127.0.0.1:9527/videostream.cgi?loginuse=plork&loginpas=plork" 10
 
-#include "app/match_state.h"
 #include "camera/video_thread.h"
+#include "common/match_state.h"
 #include "tools/camera_sim/frame_stamp.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "camera/camera_settings.h"
 
-#include "app/startup_error.h"
+#include "common/startup_error.h"
 
 #include <QFile>
 #include <QFileInfo>

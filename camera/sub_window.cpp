@@ -1,9 +1,7 @@
 #include "camera/sub_window.h"
 
-#include "app/form_file.h"
 #include "camera/stream_address.h"
-#include "camera/video_thread.h"
-#include "console/window_class.h"
+#include "common/form_file.h"
 
 #include <QDialog>
 #include <QFont>
@@ -11,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTextEdit>
 
 namespace {
@@ -52,11 +49,6 @@ SubWindowClass::SubWindowClass(const FormFile &form, const CameraSettings &setti
 }
 
 SubWindowClass::~SubWindowClass() = default;
-
-void SubWindowClass::set_pages(QStackedWidget *stack, WindowClass *game_page) {
-    stack_ = stack;
-    game_page_ = game_page;
-}
 
 void SubWindowClass::Dialog_init() {
     Login_label->setGeometry(70, 30, 309, 21);
@@ -116,7 +108,5 @@ void SubWindowClass::clicked_cam_start() {
 
 void SubWindowClass::openMainWindow() {
     clicked_cam_start();
-    game_page_->camthread->start_capture(http);
-    stack_->setCurrentIndex(stack_->currentIndex() + 1);
-    game_page_->help();
+    emit play_requested(http);
 }

@@ -13,20 +13,15 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTextEdit;
-class WindowClass;
 
-// The camera connection page: play starts the capture and moves to the game page; the
-// settings button opens the login dialog with the camera's user ID and password.
+// The camera connection page: play asks for the match to be played on the camera's stream;
+// the settings button opens the login dialog with the camera's user ID and password.
 class SubWindowClass : public QMainWindow {
     Q_OBJECT
 public:
     SubWindowClass(const FormFile &form, const CameraSettings &settings);
     ~SubWindowClass() override;
-
-    // Set once both pages exist, before the window is shown.
-    void set_pages(QStackedWidget *stack, WindowClass *game_page);
 
     const QString &stream_address() const { return http; }
     QDialog *login_dialog() const { return Login_Dialog.get(); }
@@ -37,12 +32,15 @@ public slots:
     void click_OK();
     void clicked_cam_start();
 
+signals:
+    // Play was pressed: capture from `stream_address` and go to the game page. The address
+    // holds the password.
+    void play_requested(const QString &stream_address);
+
 private:
     void Dialog_init();
 
     CameraSettings settings_;
-    QStackedWidget *stack_ = nullptr;
-    WindowClass *game_page_ = nullptr;
 
     QPushButton *cam_start_btn = nullptr;
     QPushButton *cam_login_btn = nullptr;

@@ -1,6 +1,7 @@
 #include "camera/video_thread.h"
 
 #include "vision/frame_step.h"
+#include "vision/referee.h"
 
 #include <vector>
 
@@ -65,4 +66,18 @@ void VideoThread::run() {
         emit change_pixmap_signal(frame);
     }
     cap.release();
+}
+
+QPixmap VideoThread::convert_cv_qt(const Frame &frame) {
+    if (!frame_step_) {
+        frame_step_ = std::make_unique<FrameStep>();
+    }
+    return frame_step_->run(frame, lower_yellow, upper_yellow, flags_,
+                            [this](const BallSighting &sighting) { referee_step(sighting); });
+}
+
+void VideoThread::referee_step(const BallSighting &sighting) {
+    if (console_) {
+        referee::step(*this, flags_, sighting, *console_);
+    }
 }

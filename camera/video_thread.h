@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/match_state.h"
 #include "camera/frame.h"
+#include "common/match_state.h"
 #include "vision/ball_sighting.h"
 
 #include <QPixmap>

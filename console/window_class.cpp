@@ -1,7 +1,7 @@
 #include "console/window_class.h"
 
-#include "app/form_file.h"
 #include "camera/video_thread.h"
+#include "common/form_file.h"
 
 #include <QGraphicsBlurEffect>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/match_state.h"
 #include "camera/frame.h"
+#include "common/match_state.h"
 #include "console/overlay_dialog.h"
 #include "vision/referee.h"
 

@@ -1,5 +1,5 @@
-#include "app/startup_error.h"
 #include "camera/camera_settings.h"
+#include "common/startup_error.h"
 #include "tests/support/test_support.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "app/match_state.h"
 #include "camera/stream_address.h"
 #include "camera/video_thread.h"
+#include "common/match_state.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/recording_console.h"
 #include "tools/camera_sim/field_scene.h"

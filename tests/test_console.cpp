@@ -1,5 +1,5 @@
-#include "app/form_file.h"
 #include "camera/video_thread.h"
+#include "common/form_file.h"
 #include "console/window_class.h"
 #include "tests/support/test_support.h"
 

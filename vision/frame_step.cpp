@@ -1,8 +1,5 @@
 #include "vision/frame_step.h"
 
-#include "camera/video_thread.h"
-#include "vision/referee.h"
-
 namespace {
 
 bool usable(const cv::Mat &frame) {
@@ -32,18 +29,4 @@ QPixmap FrameStep::run(const cv::Mat &frame, const HsvBound &lower, const HsvBou
     referee(detection.fix.sighting);
     const bool mask_view = flags.cam_flag == 1;
     return scaler_.to_pixmap(detection.video_color, mask_view ? &detection.img_mask : nullptr);
-}
-
-QPixmap VideoThread::convert_cv_qt(const Frame &frame) {
-    if (!frame_step_) {
-        frame_step_ = std::make_unique<FrameStep>();
-    }
-    return frame_step_->run(frame, lower_yellow, upper_yellow, flags_,
-                            [this](const BallSighting &sighting) { referee_step(sighting); });
-}
-
-void VideoThread::referee_step(const BallSighting &sighting) {
-    if (console_) {
-        referee::step(*this, flags_, sighting, *console_);
-    }
 }

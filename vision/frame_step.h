@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/match_state.h"
+#include "common/match_state.h"
 #include "vision/ball_detector.h"
 #include "vision/display_scaler.h"
 

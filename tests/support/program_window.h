@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/main_stack.h"
-#include "app/match_state.h"
 #include "camera/camera_settings.h"
+#include "common/match_state.h"
 
 #include <memory>
 

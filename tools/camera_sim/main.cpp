@@ -2,8 +2,8 @@
 // match as Motion-JPEG over HTTP on a loopback address, and the camera faults the tests
 // need (stalling, closing, never answering).
 
+#include "common/termination_signals.h"
 #include "tools/camera_sim/camera_server.h"
-#include "tools/camera_sim/termination.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -89,7 +89,10 @@ int main(int argc, char **argv) {
     options.silent = parser.isSet(QStringLiteral("silent"));
     const auto port = static_cast<quint16>(whole_number(parser, QStringLiteral("port"), 1, 65535));
 
-    QuitOnTermination quit_on_termination;
+    // SIGTERM and SIGINT end the event loop as cleanly as a return from it.
+    TerminationSignals termination_signals;
+    QObject::connect(&termination_signals, &TerminationSignals::requested, &app,
+                     &QCoreApplication::quit);
     CameraServer server(options);
     if (!server.listen(host, port)) {
         std::cerr << "vexlo-camera-sim: cannot listen on " << host.toString().toStdString() << ':'

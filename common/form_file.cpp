@@ -1,4 +1,4 @@
-#include "app/form_file.h"
+#include "common/form_file.h"
 
 #include <QBuffer>
 #include <QFile>

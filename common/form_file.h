@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup_error.h"
+#include "common/startup_error.h"
 
 #include <QByteArray>
 #include <QMainWindow>

@@ -1,7 +1,6 @@
-#include "app/termination_signals.h"
+#include "common/termination_signals.h"
 
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -22,16 +21,16 @@ void on_termination_signal(int) {
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QWidget *window) : QObject(nullptr), window_(window) {
+TerminationSignals::TerminationSignals() : QObject(nullptr) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0) {
         // Without the pair the signals keep their default action, which still ends the
-        // process, only without releasing the stream.
+        // process, only without the orderly way out.
         fds_[0] = fds_[1] = -1;
         return;
     }
     handler_write_fd = fds_[1];
     notifier_ = new QSocketNotifier(fds_[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::close_window);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
 
     struct sigaction action {};
     action.sa_handler = on_termination_signal;
@@ -54,9 +53,9 @@ TerminationSignals::~TerminationSignals() {
     ::close(fds_[1]);
 }
 
-void TerminationSignals::close_window() {
+void TerminationSignals::drain() {
     char bytes[16];
     while (::read(fds_[0], bytes, sizeof bytes) > 0) {
     }
-    window_->close();
+    emit requested();
 }
