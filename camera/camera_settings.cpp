@@ -1,126 +1,200 @@
 #include "camera/camera_settings.h"
 
+#include "camera/camera_host.h"
+#include "camera/regular_file.h"
 #include "common/startup_error.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSettings>
-#include <QStringList>
+#include <QList>
+#include <QTextCodec>
+
+#include <optional>
 
 namespace {
 
-const QString group = QStringLiteral("camera");
-const QStringList known_keys{QStringLiteral("host"), QStringLiteral("user"),
-                             QStringLiteral("password")};
+const QString section = QStringLiteral("[camera]");
 
-[[noreturn]] void fail(const QString &path, const QString &what) {
-    throw StartupError(QStringLiteral("%1: %2").arg(path, what).toStdString());
+[[noreturn]] void refuse(const QString &where, const QString &what) {
+    throw StartupError(QStringLiteral("%1: %2").arg(where, what).toStdString());
 }
 
-QString from_environment(const char *name, const QString &fallback) {
-    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : fallback;
-}
+// One value and where it came from: "camera.ini: line 3" (with its line number), a
+// variable's name, or nothing for a default.
+struct Setting {
+    QString value;
+    QString origin;
+    int line = 0;
+};
 
-// The host goes into the stream address as it stands, so it must not be able to add a
-// path, a port, credentials or a query of its own.
-bool is_plain_host(const QString &host) {
-    static const QRegularExpression plain(
-        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
-    return plain.match(host).hasMatch();
-}
+struct FileSettings {
+    std::optional<Setting> host;
+    std::optional<Setting> user;
+    std::optional<Setting> password;
+};
 
-// Checks what QSettings lets pass silently: a line that is neither a section, a comment nor
-// "key = value" is skipped without an error, and an unquoted ";" starts a comment that cuts
-// the rest of the value off, which would turn a password holding one into another.
-void check_lines(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return; // QSettings reports it
+// Only spaces and tabs surround a value; any other character belongs to it.
+QString without_blanks_around(const QString &text) {
+    int first = 0;
+    int last = text.size();
+    auto is_blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (first < last && is_blank(text[first])) {
+        ++first;
     }
-    int line_number = 0;
-    while (!file.atEnd()) {
-        ++line_number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
-            line.startsWith(QLatin1Char('#')) ||
-            (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))) {
-            continue;
+    while (last > first && is_blank(text[last - 1])) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+// Reads one file line by line. Nothing is decoded or unescaped: a backslash, a quote or a
+// "#" inside a value is part of it, and a line never continues onto the next one.
+class SettingsFileReader {
+public:
+    explicit SettingsFileReader(QString path) : path_(std::move(path)) {}
+
+    FileSettings read(QByteArray contents) {
+        if (contents.startsWith("\xEF\xBB\xBF")) {
+            contents.remove(0, 3); // the byte-order mark some editors write
+        }
+        const QList<QByteArray> lines = contents.split('\n');
+        for (int index = 0; index < lines.size(); ++index) {
+            line_number_ = index + 1;
+            read_line(lines[index]);
+        }
+        return settings_;
+    }
+
+private:
+    [[noreturn]] void refuse_line(const QString &what) const { refuse(origin(), what); }
+
+    QString origin() const { return QStringLiteral("%1: line %2").arg(path_).arg(line_number_); }
+
+    QString decoded(QByteArray bytes) const {
+        if (bytes.endsWith('\r')) {
+            bytes.chop(1); // written on Windows
+        }
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        const QString text =
+            QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars > 0 || state.remainingChars > 0) {
+            refuse_line(QStringLiteral("not UTF-8 text"));
+        }
+        for (const QChar c : text) {
+            // Invisible in an editor and in the login box, so never what someone meant.
+            if (c.category() == QChar::Other_Control && c != QLatin1Char('\t')) {
+                refuse_line(QStringLiteral("holds the control character U+%1")
+                                .arg(QString::number(c.unicode(), 16)
+                                         .toUpper()
+                                         .rightJustified(4, QLatin1Char('0'))));
+            }
+        }
+        return text;
+    }
+
+    void read_line(const QByteArray &bytes) {
+        const QString line = without_blanks_around(decoded(bytes));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1Char(';'))) {
+            return;
+        }
+        if (line.startsWith(QLatin1Char('['))) {
+            if (line != section) {
+                refuse_line(
+                    QStringLiteral("unknown section %1; the file has only %2").arg(line, section));
+            }
+            in_section_ = true;
+            return;
         }
         const int equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0) {
-            fail(path,
-                 QStringLiteral("line %1: expected [section] or key = value").arg(line_number));
+        const QString key = without_blanks_around(line.left(equals));
+        if (equals < 0 || key.isEmpty()) {
+            refuse_line(QStringLiteral("expected %1, a comment starting with # or ;, or "
+                                       "key = value")
+                            .arg(section));
         }
-        const QString value = line.mid(equals + 1).trimmed();
-        if (!value.startsWith(QLatin1Char('"')) && value.contains(QLatin1Char(';'))) {
-            fail(path,
-                 QStringLiteral("line %1: a value holding \";\" must be written in double quotes")
-                     .arg(line_number));
+        std::optional<Setting> *slot = slot_for(key);
+        if (!in_section_) {
+            refuse_line(QStringLiteral("%1 comes before the %2 section").arg(key, section));
         }
+        if (slot->has_value()) {
+            refuse_line(QStringLiteral("%1 is set a second time (first on line %2)")
+                            .arg(key)
+                            .arg((*slot)->line));
+        }
+        *slot =
+            Setting{unquoted(without_blanks_around(line.mid(equals + 1))), origin(), line_number_};
     }
+
+    std::optional<Setting> *slot_for(const QString &key) {
+        if (key == QLatin1String("host")) {
+            return &settings_.host;
+        }
+        if (key == QLatin1String("user")) {
+            return &settings_.user;
+        }
+        if (key == QLatin1String("password")) {
+            return &settings_.password;
+        }
+        refuse_line(QStringLiteral("unknown setting '%1'; %2 knows host, user and password")
+                        .arg(key, section));
+    }
+
+    // A pair of double quotes around a value is taken off, so that a value can begin or end
+    // with a space; nothing inside them is changed.
+    QString unquoted(const QString &value) const {
+        if (!value.startsWith(QLatin1Char('"'))) {
+            return value;
+        }
+        if (value.size() < 2 || !value.endsWith(QLatin1Char('"'))) {
+            refuse_line(QStringLiteral("a value that begins with \" must end with \""));
+        }
+        return value.mid(1, value.size() - 2);
+    }
+
+    QString path_;
+    int line_number_ = 0;
+    bool in_section_ = false;
+    FileSettings settings_;
+};
+
+// The value from the environment if the variable is set, else from the file, else `fallback`.
+Setting chosen(const char *variable, const std::optional<Setting> &from_file,
+               const QString &fallback) {
+    if (qEnvironmentVariableIsSet(variable)) {
+        return {qEnvironmentVariable(variable), QString::fromLatin1(variable)};
+    }
+    return from_file.value_or(Setting{fallback, QString(), 0});
 }
 
-// A value that QSettings does not read back as plain text (an unquoted comma makes a list,
-// a leading "@" a typed value) is refused rather than turned into an empty or altered one.
-QString text_value(const QSettings &file, const QString &path, const QString &key,
-                   const QString &fallback) {
-    const QVariant value = file.value(group + QLatin1Char('/') + key);
-    if (!value.isValid()) {
-        return fallback;
+void check_credential(const char *key, const Setting &setting) {
+    if (setting.value.size() > CameraSettings::longest_credential) {
+        refuse(setting.origin, QStringLiteral("%1 has %2 characters; its login field holds %3")
+                                   .arg(QLatin1String(key))
+                                   .arg(setting.value.size())
+                                   .arg(CameraSettings::longest_credential));
     }
-    if (value.userType() != QMetaType::QString) {
-        fail(path, QStringLiteral("[%1] %2: write the value in double quotes (a leading \"@\" as "
-                                  "\"@@\")")
-                       .arg(group, key));
-    }
-    return value.toString();
-}
-
-void read_file(CameraSettings &settings, const QString &path) {
-    QSettings file(path, QSettings::IniFormat);
-    // Qt 5 reads INI files as Latin-1 unless told otherwise.
-    file.setIniCodec("UTF-8");
-    switch (file.status()) {
-    case QSettings::NoError:
-        break;
-    case QSettings::AccessError:
-        fail(path, QStringLiteral("cannot read the camera settings"));
-    case QSettings::FormatError:
-        fail(path, QStringLiteral("cannot parse the camera settings: expected a [%1] section "
-                                  "with lines key = value")
-                       .arg(group));
-    }
-    check_lines(path);
-    for (const QString &key : file.allKeys()) {
-        const QString name = key.section(QLatin1Char('/'), 1);
-        if (!key.startsWith(group + QLatin1Char('/')) || !known_keys.contains(name)) {
-            fail(path, QStringLiteral("unknown setting '%1': the [%2] section knows %3")
-                           .arg(key, group, known_keys.join(QStringLiteral(", "))));
-        }
-    }
-    settings.cam_host = text_value(file, path, QStringLiteral("host"), settings.cam_host);
-    settings.cam_default_id =
-        text_value(file, path, QStringLiteral("user"), settings.cam_default_id);
-    settings.cam_default_pass =
-        text_value(file, path, QStringLiteral("password"), settings.cam_default_pass);
 }
 
 } // namespace
 
 CameraSettings CameraSettings::load(const QString &path) {
     CameraSettings settings;
-    if (QFileInfo::exists(path)) {
-        read_file(settings, path);
+    FileSettings file;
+    if (const std::optional<QByteArray> contents = read_regular_file(path)) {
+        file = SettingsFileReader(path).read(*contents);
     }
-    const QString host_source =
-        qEnvironmentVariableIsSet("VEXLO_CAM_HOST") ? QStringLiteral("VEXLO_CAM_HOST") : path;
-    settings.cam_host = from_environment("VEXLO_CAM_HOST", settings.cam_host).trimmed();
-    settings.cam_default_id = from_environment("VEXLO_CAM_ID", settings.cam_default_id);
-    settings.cam_default_pass = from_environment("VEXLO_CAM_PASS", settings.cam_default_pass);
-    if (!is_plain_host(settings.cam_host)) {
-        fail(host_source, QStringLiteral("camera host '%1' is not an IPv4 address or host name")
-                              .arg(settings.cam_host));
+    Setting host = chosen("VEXLO_CAM_HOST", file.host, settings.cam_host);
+    // A host never holds a space, and one pasted into a variable often brings some along.
+    host.value = host.value.trimmed();
+    const Setting user = chosen("VEXLO_CAM_ID", file.user, settings.cam_default_id);
+    const Setting password = chosen("VEXLO_CAM_PASS", file.password, settings.cam_default_pass);
+    const QString host_problem = camera_host_problem(host.value);
+    if (!host_problem.isEmpty()) {
+        refuse(host.origin, host_problem);
     }
+    check_credential("user", user);
+    check_credential("password", password);
+    settings.cam_host = host.value;
+    settings.cam_default_id = user.value;
+    settings.cam_default_pass = password.value;
     return settings;
 }

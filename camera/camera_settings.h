@@ -8,13 +8,18 @@
 struct CameraSettings {
     static constexpr const char *file_name = "camera.ini";
     static constexpr const char *default_host = "192.168.0.100";
+    // What a login field holds; a longer user ID or password would be cut short there.
+    static constexpr int longest_credential = 32767;
 
     QString cam_host = QString::fromLatin1(default_host);
     QString cam_default_id = QStringLiteral("plork");
     QString cam_default_pass = QStringLiteral("plork");
 
-    // Throws StartupError, naming the file or variable, when the file cannot be read or
-    // parsed, holds an unknown key or a value that is not plain text, or the host is not a
-    // plain address or host name.
+    // Every value reaches the camera exactly as written. Throws StartupError with one line,
+    // naming the file and line or the variable, for anything that cannot be read one way
+    // only: a path that is not a readable regular file or a link to one, text that is not
+    // UTF-8, a line or key the file does not know, a key given twice, a half-quoted value, a
+    // credential longer than its login field, a host that is not an IPv4 address or host
+    // name.
     static CameraSettings load(const QString &path = QString::fromLatin1(file_name));
 };

@@ -1,0 +1,119 @@
+#include "camera/regular_file.h"
+
+#include "common/startup_error.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void refuse(const QString &path, const QString &what) {
+    throw StartupError(QStringLiteral("%1: %2").arg(path, what).toStdString());
+}
+
+[[noreturn]] void refuse_errno(const QString &path, int error) {
+    refuse(path, QStringLiteral("cannot read it: %1").arg(qt_error_string(error)));
+}
+
+QString kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("a directory");
+    }
+    if (S_ISFIFO(mode)) {
+        return QStringLiteral("a named pipe");
+    }
+    if (S_ISSOCK(mode)) {
+        return QStringLiteral("a socket");
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return QStringLiteral("a device");
+    }
+    return QStringLiteral("not a plain file");
+}
+
+void require_regular(const QString &path, mode_t mode) {
+    if (!S_ISREG(mode)) {
+        refuse(path, QStringLiteral("is %1, not a regular file").arg(kind_of(mode)));
+    }
+}
+
+// Where a symbolic link points, as written in the link.
+QString link_target(const QByteArray &native_path) {
+    char target[4096];
+    const ssize_t length = ::readlink(native_path.constData(), target, sizeof target);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(target, int(length)));
+}
+
+// Closed however the reading ends.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+QByteArray read_all(const QString &path, const OpenFile &file) {
+    QByteArray contents;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.fd(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            refuse_errno(path, errno);
+        }
+        if (got == 0) {
+            return contents;
+        }
+        contents.append(chunk, int(got));
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> read_regular_file(const QString &path) {
+    const QByteArray native_path = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(native_path.constData(), &entry) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        refuse_errno(path, errno);
+    }
+    // Looked at before opening: opening a named pipe for reading waits for a writer, and
+    // opening a device may do something to it.
+    struct stat target {};
+    if (::stat(native_path.constData(), &target) != 0) {
+        if (S_ISLNK(entry.st_mode) && errno == ENOENT) {
+            refuse(path, QStringLiteral("is a symbolic link to '%1', which does not exist")
+                             .arg(link_target(native_path)));
+        }
+        if (errno == ELOOP) {
+            refuse(path, QStringLiteral("is a symbolic link that never reaches a file"));
+        }
+        refuse_errno(path, errno);
+    }
+    require_regular(path, target.st_mode);
+    // Non-blocking and checked again once open, in case the file was swapped meanwhile.
+    const int fd = ::open(native_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        refuse_errno(path, errno);
+    }
+    const OpenFile file(fd);
+    struct stat opened {};
+    if (::fstat(file.fd(), &opened) != 0) {
+        refuse_errno(path, errno);
+    }
+    require_regular(path, opened.st_mode);
+    return read_all(path, file);
+}
