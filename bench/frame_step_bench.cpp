@@ -132,7 +132,7 @@ void step_whole(benchmark::State &state) {
     const cv::Mat frame = frame_for(state);
     FrameStep step;
     GameFlags flags;
-    flags.cam_flag = static_cast<int>(state.range(1));
+    flags.cam_flag = state.range(1) == 1 ? CameraView::mask : CameraView::colour;
     int found = 0;
     for (auto _ : state) {
         QPixmap pixmap = step.run(frame, lower, upper, flags,

@@ -2,13 +2,32 @@
 
 #include <array>
 
+// The codes of the match. Each keeps the number it has always had, so that a value read back
+// as an integer still means what it meant.
+
+// What the game page shows of the camera.
+enum class CameraView { colour = 0, mask = 1 };
+
+// Who scored the goal counted last since start-up or the last reset.
+enum class LastScorer { none = 0, team1 = 1, team2 = 2 };
+
+// The match phase: kick-off, the put-the-ball prompt and goals happen only while running.
+enum class MatchPhase { not_running = 0, running = 1, paused = 2 };
+
+// The referee's memory, as the two handler fields of WorkerMatchFields hold it.
+enum class RefereeState {
+    waiting_for_ball,    // since start-up, a reset or a goal: no sighting and no prompt yet
+    waiting_for_kickoff, // the ball has been seen or the prompt shown
+    in_play,             // kicked off: goals are watched
+};
+
 // Process-wide flags of the match. One instance, owned by the application shell and
 // handed by reference to the pages and the worker; all zero at start-up.
 struct GameFlags {
-    int cam_flag = 0;             // 0 colour view, 1 ball-mask view
-    int text_flag = 0;            // last scorer: 0 none, 1 team 1, 2 team 2
-    int cam_calibration_flag = 0; // match phase: 0 not running, 1 running, 2 paused
-    int start_flag = 0;           // 1 while the clock has been started and not paused or reset
+    CameraView cam_flag = CameraView::colour;
+    LastScorer text_flag = LastScorer::none;
+    MatchPhase cam_calibration_flag = MatchPhase::not_running;
+    int start_flag = 0; // 1 while the clock has been started and not paused or reset
 
     void clear() { *this = GameFlags{}; }
 };
@@ -21,8 +40,21 @@ struct WorkerMatchFields {
     int ball_last_pos_x = 0; // 0: no position since the last goal
     int right_score = 0;     // team 1
     int left_score = 0;      // team 2
-    int game_start_handler = 0;
-    int put_ball_inside_field_handler = 0;
+    // The referee's state as a pair; (1, 0) never occurs.
+    int game_start_handler = 0;            // 1: in play
+    int put_ball_inside_field_handler = 0; // 1: ball seen or prompt shown
+
+    RefereeState referee_state() const {
+        if (game_start_handler == 1) {
+            return RefereeState::in_play;
+        }
+        return put_ball_inside_field_handler == 1 ? RefereeState::waiting_for_kickoff
+                                                  : RefereeState::waiting_for_ball;
+    }
+    void enter(RefereeState state) {
+        game_start_handler = state == RefereeState::in_play ? 1 : 0;
+        put_ball_inside_field_handler = state == RefereeState::waiting_for_ball ? 0 : 1;
+    }
 };
 
 // Match fields carried by the game page.

@@ -23,14 +23,14 @@ void WindowClass::clicked_start() {
         timer->start(tick_ms);
         user_time = time_min->value() * 60 + time_sec->value();
         // A resume from pause goes on without asking for the ball again.
-        if (flags.cam_calibration_flag != 2) {
+        if (flags.cam_calibration_flag != MatchPhase::paused) {
             field_dialog_open();
         }
-        flags.cam_calibration_flag = 1;
+        flags.cam_calibration_flag = MatchPhase::running;
         flags.start_flag = 1;
     } else {
         timer->stop();
-        flags.cam_calibration_flag = 2;
+        flags.cam_calibration_flag = MatchPhase::paused;
         flags.start_flag = 0;
     }
     set_start_button_picture();
@@ -42,7 +42,7 @@ void WindowClass::timeout_run() {
     time_min->setValue(user_time / 60);
     time_sec->setValue(user_time % 60);
     if (user_time <= 0) {
-        flags.cam_calibration_flag = 0;
+        flags.cam_calibration_flag = MatchPhase::not_running;
         timer->stop();
         dialog_close();
         finish_game();
@@ -57,10 +57,9 @@ void WindowClass::clicked_reset() {
     team2_num->setText(QStringLiteral("0"));
     camthread->right_score = 0;
     camthread->left_score = 0;
-    camthread->game_start_handler = 0;
-    camthread->put_ball_inside_field_handler = 0;
-    flags.text_flag = 0;
-    flags.cam_calibration_flag = 0;
+    camthread->enter(RefereeState::waiting_for_ball);
+    flags.text_flag = LastScorer::none;
+    flags.cam_calibration_flag = MatchPhase::not_running;
     dialog_close();
     flags.start_flag = 0;
     set_start_button_picture();

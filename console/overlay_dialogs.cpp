@@ -38,11 +38,11 @@ void WindowClass::start_dialog_open() {
 
 void WindowClass::field_dialog_open() {
     switch (flags.text_flag) {
-    case 1:
+    case LastScorer::team1:
         field_dialog->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/team1_win.png);"));
         break;
-    case 2:
+    case LastScorer::team2:
         field_dialog->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/team2_win.png);"));
         break;

@@ -172,9 +172,9 @@ void WindowClass::value_changed() {
 }
 
 void WindowClass::change_cam() {
-    flags.cam_flag = flags.cam_flag == 0 ? 1 : 0;
+    flags.cam_flag = flags.cam_flag == CameraView::colour ? CameraView::mask : CameraView::colour;
     change_cam_btn->setStyleSheet(
-        flags.cam_flag == 1
+        flags.cam_flag == CameraView::mask
             ? QStringLiteral(
                   "QPushButton{border-image: url(:/image/image/Change_camera_button.png);}")
             : QStringLiteral("QPushButton{border-image: url(:/image/image/camera_change.png);}"));

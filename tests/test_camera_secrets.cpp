@@ -124,7 +124,7 @@ void CameraSecretsTest::password_never_reaches_the_output() {
         {
             ProgramWindow program(settings);
             // A running match, so that the referee writes its lines as well.
-            program.flags().cam_calibration_flag = 1;
+            program.flags().cam_calibration_flag = MatchPhase::running;
             program.window().show();
             program.camera_page()
                 .findChild<QPushButton *>(QStringLiteral("cam_start_btn"))

@@ -235,7 +235,7 @@ struct RunningMatch {
     RecordingConsole console;
 
     RunningMatch() {
-        flags.cam_calibration_flag = 1;
+        flags.cam_calibration_flag = MatchPhase::running;
         worker.lower_yellow = lower_yellow;
         worker.set_console(&console);
     }

@@ -1,6 +1,7 @@
 #include "camera/video_thread.h"
 #include "common/form_file.h"
 #include "console/window_class.h"
+#include "tests/support/match_codes.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -184,12 +185,12 @@ void ConsoleTest::team_pictures_cycle() {
 void ConsoleTest::view_toggle() {
     GamePage game;
     QTest::mouseClick(game->change_cam_btn, Qt::LeftButton);
-    QCOMPARE(game.flags.cam_flag, 1);
+    QCOMPARE(game.flags.cam_flag, CameraView::mask);
     QCOMPARE(
         game->change_cam_btn->styleSheet(),
         QStringLiteral("QPushButton{border-image: url(:/image/image/Change_camera_button.png);}"));
     QTest::mouseClick(game->change_cam_btn, Qt::LeftButton);
-    QCOMPARE(game.flags.cam_flag, 0);
+    QCOMPARE(game.flags.cam_flag, CameraView::colour);
     QCOMPARE(game->change_cam_btn->styleSheet(),
              QStringLiteral("QPushButton{border-image: url(:/image/image/camera_change.png);}"));
 }
@@ -201,7 +202,7 @@ void ConsoleTest::start_pause_resume() {
     QVERIFY(game->timer->isActive());
     QCOMPARE(game->timer->interval(), 1000);
     QCOMPARE(game->user_time, 150);
-    QCOMPARE(game.flags.cam_calibration_flag, 1);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QCOMPARE(game.flags.start_flag, 1);
     QCOMPARE(game->start_btn->styleSheet(), stop_picture);
     QVERIFY(game->field_dialog->isVisible());
@@ -211,14 +212,14 @@ void ConsoleTest::start_pause_resume() {
     QCOMPARE(game.clock(), QStringLiteral("2:29"));
     QTest::mouseClick(game->start_btn, Qt::LeftButton); // pause
     QVERIFY(!game->timer->isActive());
-    QCOMPARE(game.flags.cam_calibration_flag, 2);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
     QCOMPARE(game.flags.start_flag, 0);
     QCOMPARE(game->start_btn->styleSheet(), start_picture);
 
     game.set_clock(1, 5);                               // changed while paused: the resume loads it
     QTest::mouseClick(game->start_btn, Qt::LeftButton); // resume
     QCOMPARE(game->user_time, 65);
-    QCOMPARE(game.flags.cam_calibration_flag, 1);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(!game->field_dialog->isVisible()); // no prompt on a resume
 
     game.set_clock(9, 9); // changed while running: only the display, until the next tick
@@ -251,7 +252,7 @@ void ConsoleTest::countdown_from_the_longest_setting() {
     QCOMPARE(game.clock(), QStringLiteral("60:0"));
     game->timeout_run();
     QCOMPARE(game.clock(), QStringLiteral("59:59"));
-    QCOMPARE(game.flags.cam_calibration_flag, 1);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
 }
 
 void ConsoleTest::run_out_data() {
@@ -274,17 +275,17 @@ void ConsoleTest::run_out() {
     game.set_clock(0, seconds);
     QTest::mouseClick(game->start_btn, Qt::LeftButton);
     QCOMPARE(game->field_dialog->isVisible(), !resume);
-    game->camthread->game_start_handler = 1;
+    game->camthread->enter(RefereeState::in_play);
 
     game->timeout_run(); // the first tick ends the match
-    QCOMPARE(game.flags.cam_calibration_flag, 0);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 1); // still 1 until a reset
     QCOMPARE(game->start_btn->styleSheet(), stop_picture);
     QVERIFY(!game->timer->isActive());
     QCOMPARE(game.clock(), QStringLiteral("0:0"));
     QVERIFY(!game->field_dialog->isVisible());
     QVERIFY(game->finish_dialog->isVisible());
-    QCOMPARE(game->camthread->game_start_handler, 0);
+    QCOMPARE(game->camthread->referee_state(), RefereeState::waiting_for_kickoff);
     QVERIFY(game.blurred());
 
     QTest::mouseClick(game->finish_btn, Qt::LeftButton); // YES resets the match
@@ -306,9 +307,8 @@ void ConsoleTest::reset_clears_the_match_only() {
     game.set_clock(7, 15);
     QTest::mouseClick(game->start_btn, Qt::LeftButton);
     game->timeout_run();
-    game.flags.text_flag = 2;
-    game->camthread->game_start_handler = 1;
-    game->camthread->put_ball_inside_field_handler = 1;
+    game.flags.text_flag = LastScorer::team2;
+    game->camthread->enter(RefereeState::in_play);
     game->camthread->ball_last_pos_x = 123;
     game->start_dialog_open();
 
@@ -325,14 +325,14 @@ void ConsoleTest::reset_clears_the_match_only() {
     QCOMPARE(game->camthread->left_score, 0);
     QCOMPARE(game->camthread->game_start_handler, 0);
     QCOMPARE(game->camthread->put_ball_inside_field_handler, 0);
-    QCOMPARE(game.flags.text_flag, 0);
-    QCOMPARE(game.flags.cam_calibration_flag, 0);
+    QCOMPARE(game.flags.text_flag, LastScorer::none);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 0);
     QCOMPARE(game->start_btn->styleSheet(), start_picture);
     QVERIFY(!game->start_dialog->isVisible());
     QVERIFY(!game.blurred());
     // Left alone: the view, the thresholds, the team pictures, the time and the last position.
-    QCOMPARE(game.flags.cam_flag, 1);
+    QCOMPARE(game.flags.cam_flag, CameraView::mask);
     QCOMPARE(game->camthread->lower_yellow[0], 22);
     QCOMPARE(game->team1_color, 1);
     QCOMPARE(game->team2_color, 2);
@@ -346,16 +346,21 @@ void ConsoleTest::reset_clears_the_match_only() {
 }
 
 void ConsoleTest::prompt_picture_follows_last_scorer_data() {
-    QTest::addColumn<int>("text_flag");
+    QTest::addColumn<LastScorer>("text_flag");
     QTest::addColumn<QString>("sheet");
-    QTest::newRow("no goal") << 0 << "border-image: url(:/dialog/image/ball center.png);";
-    QTest::newRow("team 1 scored") << 1 << "border-image: url(:/dialog/image/team1_win.png);";
-    QTest::newRow("team 2 scored") << 2 << "border-image: url(:/dialog/image/team2_win.png);";
-    QTest::newRow("unknown value") << 5 << "border-image: url(:/dialog/image/ball center.png);";
+    QTest::newRow("no goal") << LastScorer::none
+                             << "border-image: url(:/dialog/image/ball center.png);";
+    QTest::newRow("team 1 scored")
+        << LastScorer::team1 << "border-image: url(:/dialog/image/team1_win.png);";
+    QTest::newRow("team 2 scored")
+        << LastScorer::team2 << "border-image: url(:/dialog/image/team2_win.png);";
+    // A value outside the code, as a flag read back from elsewhere could hold.
+    QTest::newRow("unknown value")
+        << static_cast<LastScorer>(5) << "border-image: url(:/dialog/image/ball center.png);";
 }
 
 void ConsoleTest::prompt_picture_follows_last_scorer() {
-    QFETCH(int, text_flag);
+    QFETCH(LastScorer, text_flag);
     QFETCH(QString, sheet);
     GamePage game;
     game.flags.text_flag = text_flag;

@@ -29,7 +29,7 @@ struct StepRun {
 StepRun run_step(FrameStep &step, const cv::Mat &frame, bool mask_view,
                  const HsvBound &lower = default_lower) {
     GameFlags flags;
-    flags.cam_flag = mask_view ? 1 : 0;
+    flags.cam_flag = mask_view ? CameraView::mask : CameraView::colour;
     StepRun run;
     run.pixmap = step.run(frame, lower, default_upper, flags,
                           [&run](const BallSighting &s) { run.sightings.push_back(s); });
@@ -389,7 +389,7 @@ void DetectionTest::awkward_frames() {
 
 void DetectionTest::slider_move_shows_on_the_next_frame() {
     GameFlags flags;
-    flags.cam_flag = 1;
+    flags.cam_flag = CameraView::mask;
     SilentConsole console;
     VideoThread worker(flags);
     worker.set_console(&console);

@@ -238,7 +238,7 @@ void DetectionExactTest::frame_step_matches_the_plain_calls() {
         const ReferenceFrame expected =
             reference_frame_step(frame, lower, default_upper, mask_view);
         GameFlags flags;
-        flags.cam_flag = mask_view ? 1 : 0;
+        flags.cam_flag = mask_view ? CameraView::mask : CameraView::colour;
         BallSighting seen;
         const QPixmap ours = step.run(frame, lower, default_upper, flags,
                                       [&seen](const BallSighting &s) { seen = s; });

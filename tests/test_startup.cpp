@@ -3,6 +3,7 @@
 #include "camera/sub_window.h"
 #include "camera/video_thread.h"
 #include "console/window_class.h"
+#include "tests/support/match_codes.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -154,7 +155,10 @@ void StartupTest::normal_start_builds_the_window() {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     GameFlags flags;
-    flags.cam_flag = flags.text_flag = flags.cam_calibration_flag = flags.start_flag = 7;
+    flags.cam_flag = CameraView::mask;
+    flags.text_flag = LastScorer::team2;
+    flags.cam_calibration_flag = MatchPhase::paused;
+    flags.start_flag = 1;
     flags.clear();
     const StartupInputs inputs = StartupInputs::read();
     QDir::setCurrent(previous);
@@ -171,7 +175,10 @@ void StartupTest::normal_start_builds_the_window() {
     QCOMPARE(window->currentWidget(), static_cast<QWidget *>(window->camera_page()));
     QCOMPARE(window->widget(1), static_cast<QWidget *>(window->game_page()));
     QVERIFY(window->camera_page()->parentWidget() != nullptr);
-    QCOMPARE(flags.cam_flag + flags.text_flag + flags.cam_calibration_flag + flags.start_flag, 0);
+    QCOMPARE(flags.cam_flag, CameraView::colour);
+    QCOMPARE(flags.text_flag, LastScorer::none);
+    QCOMPARE(flags.cam_calibration_flag, MatchPhase::not_running);
+    QCOMPARE(flags.start_flag, 0);
 
     const WindowClass *game = window->game_page();
     QVERIFY(!game->camthread->isRunning());

@@ -27,6 +27,6 @@ QPixmap FrameStep::run(const cv::Mat &frame, const HsvBound &lower, const HsvBou
     // Before the picture is chosen: a dialog the referee opens, or its pause after a goal,
     // comes before this frame is shown.
     referee(detection.fix.sighting);
-    const bool mask_view = flags.cam_flag == 1;
+    const bool mask_view = flags.cam_flag == CameraView::mask;
     return scaler_.to_pixmap(detection.video_color, mask_view ? &detection.img_mask : nullptr);
 }

@@ -17,7 +17,7 @@ public:
     using Referee = std::function<void(const BallSighting &)>;
 
     // Finds the ball, draws its marks, hands the sighting to `referee` exactly once, then
-    // builds the pixmap of the view that flags.cam_flag selects at that moment (1: ball mask).
+    // builds the pixmap of the view that flags.cam_flag selects at that moment.
     // Frames that are not 8-bit gray, BGR or BGRA, and frames without a field region, give no
     // sighting and a black picture of the full display size.
     QPixmap run(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper,

@@ -20,31 +20,34 @@ void score_goal(int team, WorkerMatchFields &fields, GameFlags &flags, RefereeCo
                          .arg(team)
                          .arg(fields.right_score)
                          .arg(fields.left_score));
-    flags.text_flag = team;
+    flags.text_flag = team == 1 ? LastScorer::team1 : LastScorer::team2;
     console.pause_after_goal();
     fields.ball_last_pos_x = 0;
-    fields.game_start_handler = 0;
-    fields.put_ball_inside_field_handler = 0;
+    fields.enter(RefereeState::waiting_for_ball);
 }
 
 } // namespace
 
 void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
           RefereeConsole &console) {
-    const bool running = flags.cam_calibration_flag == 1;
+    const bool running = flags.cam_calibration_flag == MatchPhase::running;
     if (sighting.found) {
-        fields.put_ball_inside_field_handler = 1;
+        // A ball seen in any phase means the prompt is no longer due.
+        if (fields.referee_state() == RefereeState::waiting_for_ball) {
+            fields.enter(RefereeState::waiting_for_kickoff);
+        }
         fields.ball_last_pos_x = sighting.center.x;
         const int d2 = squared_distance_from_centre(sighting);
-        if (fields.game_start_handler == 0 && running && d2 <= centre_circle_d2) {
+        if (fields.referee_state() == RefereeState::waiting_for_kickoff && running &&
+            d2 <= centre_circle_d2) {
             console.announce(QStringLiteral("game start"));
             console.dialog_close();
             console.start_dialog_open();
-            fields.game_start_handler = 1;
+            fields.enter(RefereeState::in_play);
         }
         // Deliberately not gated by the phase: a pause still clears the kick-off picture
         // once the ball has left the centre circle.
-        if (fields.game_start_handler == 1 && d2 >= centre_circle_d2) {
+        if (fields.referee_state() == RefereeState::in_play && d2 >= centre_circle_d2) {
             console.dialog_close();
         }
         return;
@@ -52,12 +55,12 @@ void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sight
     if (!running) {
         return;
     }
-    if (fields.put_ball_inside_field_handler == 0) {
+    if (fields.referee_state() == RefereeState::waiting_for_ball) {
         console.announce(QStringLiteral("Put the ball in the center"));
         console.field_dialog_open();
-        fields.put_ball_inside_field_handler = 1;
+        fields.enter(RefereeState::waiting_for_kickoff);
     }
-    if (fields.game_start_handler == 1) {
+    if (fields.referee_state() == RefereeState::in_play) {
         if (fields.ball_last_pos_x < left_goal_below && fields.ball_last_pos_x != 0) {
             score_goal(1, fields, flags, console);
         } else if (fields.ball_last_pos_x > right_goal_above) {
