@@ -19,14 +19,14 @@ void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
 }
 
 void MainStack::play(const QString &stream_address) {
-    game_page_->camthread->start_capture(stream_address);
+    game_page_->camthread()->start_capture(stream_address);
     setCurrentIndex(currentIndex() + 1);
     game_page_->help();
 }
 
 void MainStack::closeEvent(QCloseEvent *event) {
     if (game_page_) {
-        game_page_->camthread->stop();
+        game_page_->camthread()->stop();
     }
     event->accept();
     // An open overlay dialog is a top-level window of its own and would keep the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 // The codes of the match. Each keeps the number it has always had, so that a value read back
@@ -7,6 +9,9 @@
 
 // What the game page shows of the camera.
 enum class CameraView { colour = 0, mask = 1 };
+
+// A team: team 1 plays from the left picture, team 2 from the right one.
+enum class Team { team1 = 1, team2 = 2 };
 
 // Who scored the goal counted last since start-up or the last reset.
 enum class LastScorer { none = 0, team1 = 1, team2 = 2 };
@@ -55,6 +60,7 @@ struct WorkerMatchFields {
         game_start_handler = state == RefereeState::in_play ? 1 : 0;
         put_ball_inside_field_handler = state == RefereeState::waiting_for_ball ? 0 : 1;
     }
+    int &score_counter(Team team) { return team == Team::team1 ? right_score : left_score; }
 };
 
 // Match fields carried by the game page.
@@ -63,3 +69,36 @@ struct PageMatchFields {
     int team1_color = 0;
     int team2_color = 0;
 };
+
+// The two score labels of the game page. Their text is the score of record: the decimal text
+// of a number from 0 to 99.
+class ScoreBoard {
+public:
+    virtual ~ScoreBoard() = default;
+    virtual QString score_text(Team team) const = 0;
+    virtual void set_score_text(Team team, const QString &text) = 0;
+};
+
+// The operations that change many parts of the match state at once. Every change of these
+// parts goes through them, so that label and counter, phase and clock flag, and the referee's
+// memory never disagree.
+
+constexpr int lowest_score = 0;
+constexpr int highest_score = 99;
+
+// Adds `delta` to the team's score as displayed, held within 0..99, and writes the result into
+// both the label and the counter. Returns the new score.
+int change_score(WorkerMatchFields &fields, ScoreBoard &board, Team team, int delta);
+
+// The clock starts or resumes the match, or pauses it.
+void run_match(GameFlags &flags);
+void pause_match(GameFlags &flags);
+
+// The time has run out: the match stops and a kick-off seen no longer counts. Scores, the
+// clock flag and the last scorer stay as they are until a reset.
+void end_match(GameFlags &flags, WorkerMatchFields &fields);
+
+// Back to the state before the first start: both scores 0, no last scorer, not running, the
+// clock flag cleared and the referee waiting for the ball. The view, the colour band and the
+// ball's last column are left alone.
+void reset_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board);

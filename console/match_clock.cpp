@@ -12,26 +12,24 @@ constexpr int reset_minutes = 5;
 } // namespace
 
 void WindowClass::set_start_button_picture() {
-    start_btn->setStyleSheet(
-        flags.start_flag == 1
+    start_btn_->setStyleSheet(
+        flags_.start_flag == 1
             ? QStringLiteral("QPushButton{border-image: url(:/image/image/Stop_button.png);}")
             : QStringLiteral("QPushButton{border-image: url(:/image/image/Start_button.png);}"));
 }
 
 void WindowClass::clicked_start() {
-    if (flags.start_flag == 0) {
-        timer->start(tick_ms);
-        user_time = time_min->value() * 60 + time_sec->value();
+    if (flags_.start_flag == 0) {
+        timer_->start(tick_ms);
+        user_time = time_min_->value() * 60 + time_sec_->value();
         // A resume from pause goes on without asking for the ball again.
-        if (flags.cam_calibration_flag != MatchPhase::paused) {
+        if (flags_.cam_calibration_flag != MatchPhase::paused) {
             field_dialog_open();
         }
-        flags.cam_calibration_flag = MatchPhase::running;
-        flags.start_flag = 1;
+        run_match(flags_);
     } else {
-        timer->stop();
-        flags.cam_calibration_flag = MatchPhase::paused;
-        flags.start_flag = 0;
+        timer_->stop();
+        pause_match(flags_);
     }
     set_start_button_picture();
 }
@@ -39,30 +37,22 @@ void WindowClass::clicked_start() {
 void WindowClass::timeout_run() {
     --user_time;
     // Minutes are not wrapped: an hour or more left shows as 60.
-    time_min->setValue(user_time / 60);
-    time_sec->setValue(user_time % 60);
+    time_min_->setValue(user_time / 60);
+    time_sec_->setValue(user_time % 60);
     if (user_time <= 0) {
-        flags.cam_calibration_flag = MatchPhase::not_running;
-        timer->stop();
+        timer_->stop();
         dialog_close();
         finish_game();
     }
 }
 
 void WindowClass::clicked_reset() {
-    timer->stop();
-    time_min->setValue(reset_minutes);
-    time_sec->setValue(0);
-    team1_num->setText(QStringLiteral("0"));
-    team2_num->setText(QStringLiteral("0"));
-    camthread->right_score = 0;
-    camthread->left_score = 0;
-    camthread->enter(RefereeState::waiting_for_ball);
-    flags.text_flag = LastScorer::none;
-    flags.cam_calibration_flag = MatchPhase::not_running;
+    timer_->stop();
+    time_min_->setValue(reset_minutes);
+    time_sec_->setValue(0);
+    reset_match(flags_, *camthread_, *this);
     dialog_close();
-    flags.start_flag = 0;
     set_start_button_picture();
     blur_off();
-    finish_dialog->close();
+    finish_dialog_->close();
 }

@@ -21,81 +21,82 @@ void WindowClass::make_modal_and_show(QDialog *dialog, int width, int height) {
 }
 
 void WindowClass::blur_on() {
-    blur_effect->setEnabled(true);
+    blur_effect_->setEnabled(true);
     // Installing the same effect again is a no-op.
-    setGraphicsEffect(blur_effect);
+    setGraphicsEffect(blur_effect_);
 }
 
 void WindowClass::blur_off() {
-    blur_effect->setEnabled(false);
+    blur_effect_->setEnabled(false);
 }
 
 void WindowClass::start_dialog_open() {
-    start_dialog->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/gamestart.png);"));
+    start_dialog_->setStyleSheet(
+        QStringLiteral("border-image: url(:/dialog/image/gamestart.png);"));
     blur_on();
-    make_modal_and_show(start_dialog.get(), overlay_width, overlay_height);
+    make_modal_and_show(start_dialog_.get(), overlay_width, overlay_height);
 }
 
 void WindowClass::field_dialog_open() {
-    switch (flags.text_flag) {
+    switch (flags_.text_flag) {
     case LastScorer::team1:
-        field_dialog->setStyleSheet(
+        field_dialog_->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/team1_win.png);"));
         break;
     case LastScorer::team2:
-        field_dialog->setStyleSheet(
+        field_dialog_->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/team2_win.png);"));
         break;
     default:
-        field_dialog->setStyleSheet(
+        field_dialog_->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/ball center.png);"));
         break;
     }
     blur_on();
-    make_modal_and_show(field_dialog.get(), overlay_width, overlay_height);
+    make_modal_and_show(field_dialog_.get(), overlay_width, overlay_height);
 }
 
 void WindowClass::help() {
-    help_ok_btn->setGeometry(423, 734, 104, 40);
-    help_ok_btn->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/YES.png)"));
-    help_dialog->setWindowFlags(Qt::FramelessWindowHint);
-    help_dialog->setWindowTitle(QStringLiteral("Help"));
-    help_dialog->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/K_안내문.png)"));
-    help_dialog->setWindowModality(Qt::ApplicationModal);
-    help_dialog->setFixedSize(help_width, help_height);
-    help_dialog->show();
+    help_ok_btn_->setGeometry(423, 734, 104, 40);
+    help_ok_btn_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/YES.png)"));
+    help_dialog_->setWindowFlags(Qt::FramelessWindowHint);
+    help_dialog_->setWindowTitle(QStringLiteral("Help"));
+    help_dialog_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/K_안내문.png)"));
+    help_dialog_->setWindowModality(Qt::ApplicationModal);
+    help_dialog_->setFixedSize(help_width, help_height);
+    help_dialog_->show();
 }
 
 void WindowClass::close_dialog() {
-    help_dialog->close();
-    field_dialog->close();
+    help_dialog_->close();
+    field_dialog_->close();
 }
 
 void WindowClass::dialog_close() {
     blur_off();
-    field_dialog->close();
-    start_dialog->close();
+    field_dialog_->close();
+    start_dialog_->close();
 }
 
 void WindowClass::finish_game() {
-    camthread->game_start_handler = 0;
-    blur_effect->setEnabled(true);
-    time_min->setValue(0);
-    time_sec->setValue(0);
-    finish_btn->setGeometry(167, 461, 104, 40);
-    finish_btn->setStyleSheet(
+    end_match(flags_, *camthread_);
+    blur_effect_->setEnabled(true);
+    time_min_->setValue(0);
+    time_sec_->setValue(0);
+    finish_btn_->setGeometry(167, 461, 104, 40);
+    finish_btn_->setStyleSheet(
         QStringLiteral("QPushButton{border-image: url(:/dialog/image/YES.png)}"));
-    const int team1 = team1_num->text().toInt();
-    const int team2 = team2_num->text().toInt();
-    setGraphicsEffect(blur_effect);
+    const int team1 = team1_num_->text().toInt();
+    const int team2 = team2_num_->text().toInt();
+    setGraphicsEffect(blur_effect_);
     if (team1 > team2) {
-        finish_dialog->setStyleSheet(
+        finish_dialog_->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/Team1_winner.png)"));
     } else if (team1 < team2) {
-        finish_dialog->setStyleSheet(
+        finish_dialog_->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/Team2_winner.png)"));
     } else {
-        finish_dialog->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/Tie.png)"));
+        finish_dialog_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/Tie.png)"));
     }
-    make_modal_and_show(finish_dialog.get(), overlay_width, overlay_height);
+    make_modal_and_show(finish_dialog_.get(), overlay_width, overlay_height);
 }

@@ -20,19 +20,50 @@ class VideoThread;
 
 // The game page: live picture, scores, match clock, threshold sliders, view toggle and the
 // overlay dialogs. It owns the capture worker and is the referee's console.
-class WindowClass : public QMainWindow, public PageMatchFields, public RefereeConsole {
+class WindowClass : public QMainWindow, private PageMatchFields, public RefereeConsole {
     Q_OBJECT
 public:
     WindowClass(const FormFile &form, GameFlags &flags);
     ~WindowClass() override;
 
     // RefereeConsole
-    QString score_text(int team) const override;
-    void set_score_text(int team, const QString &text) override;
+    QString score_text(Team team) const override;
+    void set_score_text(Team team, const QString &text) override;
     void announce(const QString &line) override;
     void pause_after_goal() override;
 
-    std::unique_ptr<VideoThread> camthread;
+    VideoThread *camthread() const { return camthread_.get(); }
+    const PageMatchFields &match_fields() const { return *this; }
+
+    // The page's widgets, for the tests that drive and inspect them.
+    QSpinBox *time_min() const { return time_min_; }
+    QSpinBox *time_sec() const { return time_sec_; }
+    QSlider *hue_Slider() const { return hue_Slider_; }
+    QSlider *sat_Slider() const { return sat_Slider_; }
+    QSlider *val_Slider() const { return val_Slider_; }
+    QLabel *hue_label() const { return hue_label_; }
+    QLabel *sat_label() const { return sat_label_; }
+    QLabel *val_label() const { return val_label_; }
+    QLabel *team1_num() const { return team1_num_; }
+    QLabel *team2_num() const { return team2_num_; }
+    QLabel *video_label() const { return video_label_; }
+    QPushButton *start_btn() const { return start_btn_; }
+    QPushButton *reset_btn() const { return reset_btn_; }
+    QPushButton *change_cam_btn() const { return change_cam_btn_; }
+    QPushButton *team1_up_btn() const { return team1_up_btn_; }
+    QPushButton *team1_down_btn() const { return team1_down_btn_; }
+    QPushButton *team2_up_btn() const { return team2_up_btn_; }
+    QPushButton *team2_down_btn() const { return team2_down_btn_; }
+    QPushButton *team1_color_btn() const { return team1_color_btn_; }
+    QPushButton *team2_color_btn() const { return team2_color_btn_; }
+    QTimer *timer() const { return timer_; }
+    OverlayDialog *finish_dialog() const { return finish_dialog_.get(); }
+    QPushButton *finish_btn() const { return finish_btn_; }
+    OverlayDialog *field_dialog() const { return field_dialog_.get(); }
+    OverlayDialog *start_dialog() const { return start_dialog_.get(); }
+    OverlayDialog *help_dialog() const { return help_dialog_.get(); }
+    QPushButton *help_ok_btn() const { return help_ok_btn_; }
+    QGraphicsBlurEffect *blur_effect() const { return blur_effect_; }
 
 public slots:
     void update_image(const Frame &frame);
@@ -62,47 +93,46 @@ public slots:
     void dialog_close() override;
     void finish_game();
 
-public:
-    GameFlags &flags;
-
-    QSpinBox *time_min = nullptr;
-    QSpinBox *time_sec = nullptr;
-    QSlider *hue_Slider = nullptr;
-    QSlider *sat_Slider = nullptr;
-    QSlider *val_Slider = nullptr;
-    QLabel *hue_label = nullptr;
-    QLabel *sat_label = nullptr;
-    QLabel *val_label = nullptr;
-    QLabel *team1_num = nullptr;
-    QLabel *team2_num = nullptr;
-    QLabel *video_label = nullptr;
-    QPushButton *start_btn = nullptr;
-    QPushButton *reset_btn = nullptr;
-    QPushButton *change_cam_btn = nullptr;
-    QPushButton *team1_up_btn = nullptr;
-    QPushButton *team1_down_btn = nullptr;
-    QPushButton *team2_up_btn = nullptr;
-    QPushButton *team2_down_btn = nullptr;
-    QPushButton *help_btn = nullptr;
-    QPushButton *team1_color_btn = nullptr;
-    QPushButton *team2_color_btn = nullptr;
-
-    QTimer *timer = nullptr;
-    std::unique_ptr<OverlayDialog> finish_dialog;
-    QPushButton *finish_btn = nullptr;
-    std::unique_ptr<OverlayDialog> field_dialog;
-    std::unique_ptr<OverlayDialog> start_dialog;
-    std::unique_ptr<OverlayDialog> help_dialog;
-    QPushButton *help_ok_btn = nullptr;
-    // Owned here until the first blurring dialog installs it on the page, which then owns it.
-    QGraphicsBlurEffect *blur_effect = nullptr;
-
 private:
     void find_widgets(const FormFile &form);
     void check_score_label(const FormFile &form, const QLabel *label) const;
     void set_start_button_picture();
     void blur_on();
     void blur_off();
-    void change_score(QLabel *label, int &counter, int delta);
     static void make_modal_and_show(QDialog *dialog, int width, int height);
+
+    GameFlags &flags_;
+    std::unique_ptr<VideoThread> camthread_;
+
+    QSpinBox *time_min_ = nullptr;
+    QSpinBox *time_sec_ = nullptr;
+    QSlider *hue_Slider_ = nullptr;
+    QSlider *sat_Slider_ = nullptr;
+    QSlider *val_Slider_ = nullptr;
+    QLabel *hue_label_ = nullptr;
+    QLabel *sat_label_ = nullptr;
+    QLabel *val_label_ = nullptr;
+    QLabel *team1_num_ = nullptr;
+    QLabel *team2_num_ = nullptr;
+    QLabel *video_label_ = nullptr;
+    QPushButton *start_btn_ = nullptr;
+    QPushButton *reset_btn_ = nullptr;
+    QPushButton *change_cam_btn_ = nullptr;
+    QPushButton *team1_up_btn_ = nullptr;
+    QPushButton *team1_down_btn_ = nullptr;
+    QPushButton *team2_up_btn_ = nullptr;
+    QPushButton *team2_down_btn_ = nullptr;
+    QPushButton *help_btn_ = nullptr;
+    QPushButton *team1_color_btn_ = nullptr;
+    QPushButton *team2_color_btn_ = nullptr;
+
+    QTimer *timer_ = nullptr;
+    std::unique_ptr<OverlayDialog> finish_dialog_;
+    QPushButton *finish_btn_ = nullptr;
+    std::unique_ptr<OverlayDialog> field_dialog_;
+    std::unique_ptr<OverlayDialog> start_dialog_;
+    std::unique_ptr<OverlayDialog> help_dialog_;
+    QPushButton *help_ok_btn_ = nullptr;
+    // Owned here until the first blurring dialog installs it on the page, which then owns it.
+    QGraphicsBlurEffect *blur_effect_ = nullptr;
 };

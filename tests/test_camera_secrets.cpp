@@ -131,7 +131,7 @@ void CameraSecretsTest::password_never_reaches_the_output() {
                 ->click();
             QTest::qWait(watch_ms);
             program.window().close();
-            finished = program.game_page().camthread->isFinished();
+            finished = program.game_page().camthread()->isFinished();
         }
         written = output.finish();
     }

@@ -26,7 +26,7 @@ QString indices_text(const FrameRecorder &recorder) {
 
 void press_play(const ProgramWindow &program) {
     program.camera_page().findChild<QPushButton *>(QStringLiteral("cam_start_btn"))->click();
-    program.game_page().help_dialog->hide();
+    program.game_page().help_dialog()->hide();
 }
 
 } // namespace
@@ -47,23 +47,23 @@ void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
     CameraSimulator sim({"--host", "127.0.4.6", "--fps", "50"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     ProgramWindow program(camera_at(sim.host()));
-    FrameRecorder recorder(*program.game_page().camthread, false);
+    FrameRecorder recorder(*program.game_page().camthread(), false);
     press_play(program);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 25, 10000);
     QVERIFY2(recorder.in_order_without_gaps(), qPrintable(indices_text(recorder)));
     QCOMPARE(recorder.indices().first(), 0);
-    const QPixmap shown = program.game_page().video_label->pixmap(Qt::ReturnByValue);
+    const QPixmap shown = program.game_page().video_label()->pixmap(Qt::ReturnByValue);
     QCOMPARE(shown.size(), QSize(630, 480));
-    QVERIFY(program.game_page().video_label->hasScaledContents());
+    QVERIFY(program.game_page().video_label()->hasScaledContents());
     program.window().close();
-    QVERIFY(program.game_page().camthread->isFinished());
+    QVERIFY(program.game_page().camthread()->isFinished());
 }
 
 void CaptureWorkerTest::wrong_password_gives_no_frames_and_a_responsive_window() {
     CameraSimulator sim({"--host", "127.0.4.7", "--fps", "50", "--password", "other"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     ProgramWindow program(camera_at(sim.host()));
-    FrameRecorder recorder(*program.game_page().camthread, true);
+    FrameRecorder recorder(*program.game_page().camthread(), true);
     press_play(program);
     // The GUI thread keeps serving its timers while the worker's reads fail.
     int ticks = 0;
@@ -73,15 +73,15 @@ void CaptureWorkerTest::wrong_password_gives_no_frames_and_a_responsive_window()
     QTest::qWait(1500);
     QVERIFY2(ticks >= 25, qPrintable(QString::number(ticks)));
     QVERIFY(recorder.indices().isEmpty());
-    QVERIFY(program.game_page().video_label->pixmap(Qt::ReturnByValue).isNull());
-    QVERIFY(program.game_page().camthread->isRunning());
-    program.game_page().team1_up_btn->click();
-    QCOMPARE(program.game_page().team1_num->text(), QStringLiteral("1"));
+    QVERIFY(program.game_page().video_label()->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(program.game_page().camthread()->isRunning());
+    program.game_page().team1_up_btn()->click();
+    QCOMPARE(program.game_page().team1_num()->text(), QStringLiteral("1"));
     QElapsedTimer clock;
     clock.start();
     program.window().close();
     QVERIFY(clock.elapsed() < stop_bound_ms);
-    QVERIFY(program.game_page().camthread->isFinished());
+    QVERIFY(program.game_page().camthread()->isFinished());
 }
 
 void CaptureWorkerTest::stop_returns_within_the_timeout_data() {
@@ -159,7 +159,7 @@ void CaptureWorkerTest::closing_the_window_while_streaming_stops_the_worker() {
     ProgramWindow program(camera_at(sim.host()));
     program.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.window()));
-    FrameRecorder recorder(*program.game_page().camthread, false);
+    FrameRecorder recorder(*program.game_page().camthread(), false);
     press_play(program);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 10, 10000);
     QElapsedTimer clock;
@@ -167,7 +167,7 @@ void CaptureWorkerTest::closing_the_window_while_streaming_stops_the_worker() {
     QVERIFY(program.window().close());
     QVERIFY(clock.elapsed() < stop_bound_ms);
     QVERIFY(!program.window().isVisible());
-    QVERIFY(program.game_page().camthread->isFinished());
+    QVERIFY(program.game_page().camthread()->isFinished());
     // Frames still queued when the worker stopped are handled without harm.
     QTest::qWait(100);
 }

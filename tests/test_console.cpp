@@ -40,24 +40,26 @@ struct GamePage {
     WindowClass *operator->() const { return page.get(); }
 
     std::vector<QDialog *> dialogs() const {
-        return {page->field_dialog.get(), page->start_dialog.get(), page->finish_dialog.get(),
-                page->help_dialog.get()};
+        return {page->field_dialog(), page->start_dialog(), page->finish_dialog(),
+                page->help_dialog()};
     }
     bool blurred() const {
-        return page->graphicsEffect() == page->blur_effect && page->blur_effect->isEnabled();
+        return page->graphicsEffect() == page->blur_effect() && page->blur_effect()->isEnabled();
     }
     void set_clock(int minutes, int seconds) {
-        page->time_min->setValue(minutes);
-        page->time_sec->setValue(seconds);
+        page->time_min()->setValue(minutes);
+        page->time_sec()->setValue(seconds);
     }
     QString clock() const {
-        return QStringLiteral("%1:%2").arg(page->time_min->value()).arg(page->time_sec->value());
+        return QStringLiteral("%1:%2")
+            .arg(page->time_min()->value())
+            .arg(page->time_sec()->value());
     }
     void set_scores(int team1, int team2) {
-        page->team1_num->setText(QString::number(team1));
-        page->team2_num->setText(QString::number(team2));
-        page->camthread->right_score = team1;
-        page->camthread->left_score = team2;
+        page->team1_num()->setText(QString::number(team1));
+        page->team2_num()->setText(QString::number(team2));
+        page->camthread()->right_score = team1;
+        page->camthread()->left_score = team2;
     }
 };
 
@@ -74,6 +76,7 @@ private slots:
     void slider_limits_and_thresholds();
     void manual_score_buttons_data();
     void manual_score_buttons();
+    void manual_score_counts_on_from_the_label();
     void team_pictures_cycle();
     void view_toggle();
 
@@ -95,38 +98,38 @@ private slots:
 
 void ConsoleTest::setup_state() {
     GamePage game;
-    QCOMPARE(game->camthread->lower_yellow, (std::array<int, 3>{17, 150, 150}));
+    QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{17, 150, 150}));
     QCOMPARE(game.clock(), QStringLiteral("5:0"));
-    QCOMPARE(game->time_sec->singleStep(), 5);
-    QCOMPARE(game->user_time, 0);
-    QCOMPARE(game->team1_color, 0);
-    QCOMPARE(game->team2_color, 0);
-    QVERIFY(!game->timer->isActive());
-    QVERIFY(!game->camthread->isRunning());
+    QCOMPARE(game->time_sec()->singleStep(), 5);
+    QCOMPARE(game->match_fields().user_time, 0);
+    QCOMPARE(game->match_fields().team1_color, 0);
+    QCOMPARE(game->match_fields().team2_color, 0);
+    QVERIFY(!game->timer()->isActive());
+    QVERIFY(!game->camthread()->isRunning());
     for (QDialog *dialog : game.dialogs()) {
         QVERIFY(!dialog->isVisible());
     }
     QCOMPARE(game->graphicsEffect(), nullptr); // the blur is installed by the first prompt
-    QCOMPARE(game->blur_effect->blurRadius(), 11.0);
-    QCOMPARE(game->hue_label->toolTip(),
+    QCOMPARE(game->blur_effect()->blurRadius(), 11.0);
+    QCOMPARE(game->hue_label()->toolTip(),
              QStringLiteral("나는 색상입니다.\n빨주노초파남보 순서입니다."));
-    QCOMPARE(game->sat_label->toolTip(),
+    QCOMPARE(game->sat_label()->toolTip(),
              QStringLiteral("나는 채도입니다.\n색의 진한 상태를 나타냅니다."));
-    QCOMPARE(game->val_label->toolTip(),
+    QCOMPARE(game->val_label()->toolTip(),
              QStringLiteral("나는 명도입니다.\n색의 밝기를 나타냅니다."));
 }
 
 void ConsoleTest::slider_limits_and_thresholds() {
     GamePage game;
-    game->hue_Slider->setValue(40);
-    game->sat_Slider->setValue(300);
-    game->val_Slider->setValue(-5);
-    QCOMPARE(game->camthread->lower_yellow, (std::array<int, 3>{30, 255, 0}));
-    game->time_min->setValue(75);
-    game->time_sec->setValue(75);
+    game->hue_Slider()->setValue(40);
+    game->sat_Slider()->setValue(300);
+    game->val_Slider()->setValue(-5);
+    QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{30, 255, 0}));
+    game->time_min()->setValue(75);
+    game->time_sec()->setValue(75);
     QCOMPARE(game.clock(), QStringLiteral("60:59"));
-    game->time_min->setValue(-1);
-    QCOMPARE(game->time_min->value(), 0);
+    game->time_min()->setValue(-1);
+    QCOMPARE(game->time_min()->value(), 0);
 }
 
 void ConsoleTest::manual_score_buttons_data() {
@@ -152,15 +155,29 @@ void ConsoleTest::manual_score_buttons() {
     QFETCH(int, expected);
     GamePage game;
     game.set_scores(team == 1 ? shown : 7, team == 2 ? shown : 7);
-    QPushButton *button = team == 1 ? (up ? game->team1_up_btn : game->team1_down_btn)
-                                    : (up ? game->team2_up_btn : game->team2_down_btn);
+    QPushButton *button = team == 1 ? (up ? game->team1_up_btn() : game->team1_down_btn())
+                                    : (up ? game->team2_up_btn() : game->team2_down_btn());
     QTest::mouseClick(button, Qt::LeftButton);
-    const QLabel *label = team == 1 ? game->team1_num : game->team2_num;
-    const int counter = team == 1 ? game->camthread->right_score : game->camthread->left_score;
+    const QLabel *label = team == 1 ? game->team1_num() : game->team2_num();
+    const int counter = team == 1 ? game->camthread()->right_score : game->camthread()->left_score;
     QCOMPARE(label->text(), QString::number(expected));
     QCOMPARE(counter, expected);
     // The other team is untouched.
-    QCOMPARE((team == 1 ? game->team2_num : game->team1_num)->text(), QStringLiteral("7"));
+    QCOMPARE((team == 1 ? game->team2_num() : game->team1_num())->text(), QStringLiteral("7"));
+}
+
+void ConsoleTest::manual_score_counts_on_from_the_label() {
+    GamePage game;
+    // A label whose counter has fallen out of step, as a form showing another score would
+    // leave it: the button counts from the label and brings the counter to it.
+    game->team1_num()->setText(QStringLiteral("5"));
+    game->team2_num()->setText(QStringLiteral("9"));
+    QTest::mouseClick(game->team1_up_btn(), Qt::LeftButton);
+    QTest::mouseClick(game->team2_down_btn(), Qt::LeftButton);
+    QCOMPARE(game->team1_num()->text(), QStringLiteral("6"));
+    QCOMPARE(game->camthread()->right_score, 6);
+    QCOMPARE(game->team2_num()->text(), QStringLiteral("8"));
+    QCOMPARE(game->camthread()->left_score, 8);
 }
 
 void ConsoleTest::team_pictures_cycle() {
@@ -168,15 +185,15 @@ void ConsoleTest::team_pictures_cycle() {
     const QStringList team1{"Orange", "White", "Blue", "Green"};
     const QStringList team2{"Blue", "Green", "Orange", "White"};
     for (int click = 1; click <= 5; ++click) {
-        QTest::mouseClick(game->team1_color_btn, Qt::LeftButton);
-        QTest::mouseClick(game->team2_color_btn, Qt::LeftButton);
+        QTest::mouseClick(game->team1_color_btn(), Qt::LeftButton);
+        QTest::mouseClick(game->team2_color_btn(), Qt::LeftButton);
         const int index = click % 4;
-        QCOMPARE(game->team1_color, index);
-        QCOMPARE(game->team2_color, index);
-        QCOMPARE(game->team1_color_btn->styleSheet(),
+        QCOMPARE(game->match_fields().team1_color, index);
+        QCOMPARE(game->match_fields().team2_color, index);
+        QCOMPARE(game->team1_color_btn()->styleSheet(),
                  QStringLiteral("QPushButton{border-image: url(:/image/image/%1_tovi_L.png);}")
                      .arg(team1[index]));
-        QCOMPARE(game->team2_color_btn->styleSheet(),
+        QCOMPARE(game->team2_color_btn()->styleSheet(),
                  QStringLiteral("QPushButton{border-image: url(:/image/image/%1_tovi_R.png);}")
                      .arg(team2[index]));
     }
@@ -184,43 +201,43 @@ void ConsoleTest::team_pictures_cycle() {
 
 void ConsoleTest::view_toggle() {
     GamePage game;
-    QTest::mouseClick(game->change_cam_btn, Qt::LeftButton);
+    QTest::mouseClick(game->change_cam_btn(), Qt::LeftButton);
     QCOMPARE(game.flags.cam_flag, CameraView::mask);
     QCOMPARE(
-        game->change_cam_btn->styleSheet(),
+        game->change_cam_btn()->styleSheet(),
         QStringLiteral("QPushButton{border-image: url(:/image/image/Change_camera_button.png);}"));
-    QTest::mouseClick(game->change_cam_btn, Qt::LeftButton);
+    QTest::mouseClick(game->change_cam_btn(), Qt::LeftButton);
     QCOMPARE(game.flags.cam_flag, CameraView::colour);
-    QCOMPARE(game->change_cam_btn->styleSheet(),
+    QCOMPARE(game->change_cam_btn()->styleSheet(),
              QStringLiteral("QPushButton{border-image: url(:/image/image/camera_change.png);}"));
 }
 
 void ConsoleTest::start_pause_resume() {
     GamePage game;
     game.set_clock(2, 30);
-    QTest::mouseClick(game->start_btn, Qt::LeftButton); // start
-    QVERIFY(game->timer->isActive());
-    QCOMPARE(game->timer->interval(), 1000);
-    QCOMPARE(game->user_time, 150);
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // start
+    QVERIFY(game->timer()->isActive());
+    QCOMPARE(game->timer()->interval(), 1000);
+    QCOMPARE(game->match_fields().user_time, 150);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QCOMPARE(game.flags.start_flag, 1);
-    QCOMPARE(game->start_btn->styleSheet(), stop_picture);
-    QVERIFY(game->field_dialog->isVisible());
+    QCOMPARE(game->start_btn()->styleSheet(), stop_picture);
+    QVERIFY(game->field_dialog()->isVisible());
 
     game->dialog_close(); // the ball was placed: the prompt went
     game->timeout_run();
     QCOMPARE(game.clock(), QStringLiteral("2:29"));
-    QTest::mouseClick(game->start_btn, Qt::LeftButton); // pause
-    QVERIFY(!game->timer->isActive());
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // pause
+    QVERIFY(!game->timer()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
     QCOMPARE(game.flags.start_flag, 0);
-    QCOMPARE(game->start_btn->styleSheet(), start_picture);
+    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
 
-    game.set_clock(1, 5);                               // changed while paused: the resume loads it
-    QTest::mouseClick(game->start_btn, Qt::LeftButton); // resume
-    QCOMPARE(game->user_time, 65);
+    game.set_clock(1, 5); // changed while paused: the resume loads it
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // resume
+    QCOMPARE(game->match_fields().user_time, 65);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
-    QVERIFY(!game->field_dialog->isVisible()); // no prompt on a resume
+    QVERIFY(!game->field_dialog()->isVisible()); // no prompt on a resume
 
     game.set_clock(9, 9); // changed while running: only the display, until the next tick
     game->timeout_run();
@@ -229,21 +246,21 @@ void ConsoleTest::start_pause_resume() {
 
 void ConsoleTest::pause_drops_the_part_second() {
     GamePage game;
-    QTest::mouseClick(game->start_btn, Qt::LeftButton);
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
     game->dialog_close();
     QTest::qWait(600);
-    QTest::mouseClick(game->start_btn, Qt::LeftButton); // pause
-    QTest::mouseClick(game->start_btn, Qt::LeftButton); // resume
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // pause
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // resume
     // The resume waits a whole second again rather than the 0.4 s left of the interrupted one.
-    QVERIFY2(game->timer->remainingTime() > 900,
-             qPrintable(QString::number(game->timer->remainingTime())));
+    QVERIFY2(game->timer()->remainingTime() > 900,
+             qPrintable(QString::number(game->timer()->remainingTime())));
     QCOMPARE(game.clock(), QStringLiteral("5:0"));
 }
 
 void ConsoleTest::countdown_from_the_longest_setting() {
     GamePage game;
     game.set_clock(60, 59);
-    QTest::mouseClick(game->start_btn, Qt::LeftButton);
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
     game->timeout_run();
     QCOMPARE(game.clock(), QStringLiteral("60:58"));
     for (int tick = 0; tick < 58; ++tick) {
@@ -268,30 +285,30 @@ void ConsoleTest::run_out() {
     QFETCH(bool, resume);
     GamePage game;
     if (resume) {
-        QTest::mouseClick(game->start_btn, Qt::LeftButton);
-        QTest::mouseClick(game->start_btn, Qt::LeftButton);
+        QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+        QTest::mouseClick(game->start_btn(), Qt::LeftButton);
         game->dialog_close();
     }
     game.set_clock(0, seconds);
-    QTest::mouseClick(game->start_btn, Qt::LeftButton);
-    QCOMPARE(game->field_dialog->isVisible(), !resume);
-    game->camthread->enter(RefereeState::in_play);
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+    QCOMPARE(game->field_dialog()->isVisible(), !resume);
+    game->camthread()->enter(RefereeState::in_play);
 
     game->timeout_run(); // the first tick ends the match
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 1); // still 1 until a reset
-    QCOMPARE(game->start_btn->styleSheet(), stop_picture);
-    QVERIFY(!game->timer->isActive());
+    QCOMPARE(game->start_btn()->styleSheet(), stop_picture);
+    QVERIFY(!game->timer()->isActive());
     QCOMPARE(game.clock(), QStringLiteral("0:0"));
-    QVERIFY(!game->field_dialog->isVisible());
-    QVERIFY(game->finish_dialog->isVisible());
-    QCOMPARE(game->camthread->referee_state(), RefereeState::waiting_for_kickoff);
+    QVERIFY(!game->field_dialog()->isVisible());
+    QVERIFY(game->finish_dialog()->isVisible());
+    QCOMPARE(game->camthread()->referee_state(), RefereeState::waiting_for_kickoff);
     QVERIFY(game.blurred());
 
-    QTest::mouseClick(game->finish_btn, Qt::LeftButton); // YES resets the match
-    QVERIFY(!game->finish_dialog->isVisible());
+    QTest::mouseClick(game->finish_btn(), Qt::LeftButton); // YES resets the match
+    QVERIFY(!game->finish_dialog()->isVisible());
     QCOMPARE(game.flags.start_flag, 0);
-    QCOMPARE(game->start_btn->styleSheet(), start_picture);
+    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
     QCOMPARE(game.clock(), QStringLiteral("5:0"));
     QVERIFY(!game.blurred());
 }
@@ -299,49 +316,49 @@ void ConsoleTest::run_out() {
 void ConsoleTest::reset_clears_the_match_only() {
     GamePage game;
     game->change_cam();
-    game->hue_Slider->setValue(22);
+    game->hue_Slider()->setValue(22);
     game->team1_change();
     game->team2_change();
     game->team2_change();
     game.set_scores(3, 4);
     game.set_clock(7, 15);
-    QTest::mouseClick(game->start_btn, Qt::LeftButton);
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
     game->timeout_run();
     game.flags.text_flag = LastScorer::team2;
-    game->camthread->enter(RefereeState::in_play);
-    game->camthread->ball_last_pos_x = 123;
+    game->camthread()->enter(RefereeState::in_play);
+    game->camthread()->ball_last_pos_x = 123;
     game->start_dialog_open();
 
-    QTest::mouseClick(game->reset_btn, Qt::LeftButton);
+    QTest::mouseClick(game->reset_btn(), Qt::LeftButton);
     // Start was pressed, so the kick-off dialog is modal; a reset can come from the result
     // dialog's YES as well, which is the same operation.
     game->clicked_reset();
 
-    QVERIFY(!game->timer->isActive());
+    QVERIFY(!game->timer()->isActive());
     QCOMPARE(game.clock(), QStringLiteral("5:0"));
-    QCOMPARE(game->team1_num->text(), QStringLiteral("0"));
-    QCOMPARE(game->team2_num->text(), QStringLiteral("0"));
-    QCOMPARE(game->camthread->right_score, 0);
-    QCOMPARE(game->camthread->left_score, 0);
-    QCOMPARE(game->camthread->game_start_handler, 0);
-    QCOMPARE(game->camthread->put_ball_inside_field_handler, 0);
+    QCOMPARE(game->team1_num()->text(), QStringLiteral("0"));
+    QCOMPARE(game->team2_num()->text(), QStringLiteral("0"));
+    QCOMPARE(game->camthread()->right_score, 0);
+    QCOMPARE(game->camthread()->left_score, 0);
+    QCOMPARE(game->camthread()->game_start_handler, 0);
+    QCOMPARE(game->camthread()->put_ball_inside_field_handler, 0);
     QCOMPARE(game.flags.text_flag, LastScorer::none);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 0);
-    QCOMPARE(game->start_btn->styleSheet(), start_picture);
-    QVERIFY(!game->start_dialog->isVisible());
+    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    QVERIFY(!game->start_dialog()->isVisible());
     QVERIFY(!game.blurred());
     // Left alone: the view, the thresholds, the team pictures, the time and the last position.
     QCOMPARE(game.flags.cam_flag, CameraView::mask);
-    QCOMPARE(game->camthread->lower_yellow[0], 22);
-    QCOMPARE(game->team1_color, 1);
-    QCOMPARE(game->team2_color, 2);
-    QCOMPARE(game->user_time, 434);
-    QCOMPARE(game->camthread->ball_last_pos_x, 123);
+    QCOMPARE(game->camthread()->lower_yellow[0], 22);
+    QCOMPARE(game->match_fields().team1_color, 1);
+    QCOMPARE(game->match_fields().team2_color, 2);
+    QCOMPARE(game->match_fields().user_time, 434);
+    QCOMPARE(game->camthread()->ball_last_pos_x, 123);
 
     // The next start asks for the ball with the plain picture again.
     game->clicked_start();
-    QCOMPARE(game->field_dialog->styleSheet(),
+    QCOMPARE(game->field_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/ball center.png);"));
 }
 
@@ -365,11 +382,11 @@ void ConsoleTest::prompt_picture_follows_last_scorer() {
     GamePage game;
     game.flags.text_flag = text_flag;
     game->field_dialog_open();
-    QCOMPARE(game->field_dialog->styleSheet(), sheet);
-    QVERIFY(game->field_dialog->isVisible());
-    QCOMPARE(game->field_dialog->size(), QSize(439, 524));
-    QCOMPARE(game->field_dialog->windowModality(), Qt::ApplicationModal);
-    QVERIFY(game->field_dialog->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(game->field_dialog()->styleSheet(), sheet);
+    QVERIFY(game->field_dialog()->isVisible());
+    QCOMPARE(game->field_dialog()->size(), QSize(439, 524));
+    QCOMPARE(game->field_dialog()->windowModality(), Qt::ApplicationModal);
+    QVERIFY(game->field_dialog()->windowFlags() & Qt::FramelessWindowHint);
 }
 
 void ConsoleTest::result_picture_compares_integers_data() {
@@ -390,11 +407,11 @@ void ConsoleTest::result_picture_compares_integers() {
     GamePage game;
     game.set_scores(team1, team2);
     game->finish_game();
-    QCOMPARE(game->finish_dialog->styleSheet(),
+    QCOMPARE(game->finish_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/%1.png)").arg(picture));
-    QCOMPARE(game->finish_btn->geometry(), QRect(167, 461, 104, 40));
-    QCOMPARE(game->finish_dialog->size(), QSize(439, 524));
-    QCOMPARE(game->team1_num->text(), QString::number(team1)); // scores stay on the page
+    QCOMPARE(game->finish_btn()->geometry(), QRect(167, 461, 104, 40));
+    QCOMPARE(game->finish_dialog()->size(), QSize(439, 524));
+    QCOMPARE(game->team1_num()->text(), QString::number(team1)); // scores stay on the page
 }
 
 void ConsoleTest::blur_rules() {
@@ -404,7 +421,7 @@ void ConsoleTest::blur_rules() {
     game->field_dialog_open();
     QVERIFY(game.blurred());
     game->close_dialog(); // YES of the help closes the prompt too but leaves the blur
-    QVERIFY(!game->field_dialog->isVisible());
+    QVERIFY(!game->field_dialog()->isVisible());
     QVERIFY(game.blurred());
     game->dialog_close();
     QVERIFY(!game.blurred());
@@ -417,55 +434,55 @@ void ConsoleTest::blur_rules() {
     QVERIFY(game.blurred());
     game->clicked_reset();
     QVERIFY(!game.blurred());
-    QCOMPARE(game->graphicsEffect(), game->blur_effect); // installed once, switched off
+    QCOMPARE(game->graphicsEffect(), game->blur_effect()); // installed once, switched off
 }
 
 void ConsoleTest::dialog_stacking() {
     GamePage game;
     // Help opened during play, then a goal prompt above it: the prompt takes the input.
     game->help();
-    QCOMPARE(QApplication::activeModalWidget(), game->help_dialog.get());
+    QCOMPARE(QApplication::activeModalWidget(), game->help_dialog());
     game->field_dialog_open();
-    QCOMPARE(QApplication::activeModalWidget(), game->field_dialog.get());
+    QCOMPARE(QApplication::activeModalWidget(), game->field_dialog());
     game->dialog_close();
-    QCOMPARE(QApplication::activeModalWidget(), game->help_dialog.get());
+    QCOMPARE(QApplication::activeModalWidget(), game->help_dialog());
 
     // The clock runs out with the help open: the result opens above it, and its YES leaves
     // the help open until its own YES.
     game.set_clock(0, 1);
     game->clicked_start();
     game->timeout_run();
-    QCOMPARE(QApplication::activeModalWidget(), game->finish_dialog.get());
-    QTest::mouseClick(game->finish_btn, Qt::LeftButton);
-    QVERIFY(game->help_dialog->isVisible());
-    QCOMPARE(game->help_ok_btn->geometry(), QRect(423, 734, 104, 40));
-    QCOMPARE(game->help_dialog->size(), QSize(949, 784));
-    QCOMPARE(game->help_dialog->windowTitle(), QStringLiteral("Help"));
-    QTest::mouseClick(game->help_ok_btn, Qt::LeftButton);
-    QVERIFY(!game->help_dialog->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), game->finish_dialog());
+    QTest::mouseClick(game->finish_btn(), Qt::LeftButton);
+    QVERIFY(game->help_dialog()->isVisible());
+    QCOMPARE(game->help_ok_btn()->geometry(), QRect(423, 734, 104, 40));
+    QCOMPARE(game->help_dialog()->size(), QSize(949, 784));
+    QCOMPARE(game->help_dialog()->windowTitle(), QStringLiteral("Help"));
+    QTest::mouseClick(game->help_ok_btn(), Qt::LeftButton);
+    QVERIFY(!game->help_dialog()->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void ConsoleTest::escape_keys() {
     GamePage game;
     game->field_dialog_open();
-    press_escape(game->field_dialog.get());
-    QVERIFY(game->field_dialog->isVisible());
+    press_escape(game->field_dialog());
+    QVERIFY(game->field_dialog()->isVisible());
     game->start_dialog_open();
-    press_escape(game->start_dialog.get());
-    QVERIFY(game->start_dialog->isVisible());
+    press_escape(game->start_dialog());
+    QVERIFY(game->start_dialog()->isVisible());
     game->finish_game();
-    press_escape(game->finish_dialog.get());
-    QVERIFY(game->finish_dialog->isVisible());
+    press_escape(game->finish_dialog());
+    QVERIFY(game->finish_dialog()->isVisible());
     QVERIFY(game.blurred());
 
     // Escape on the help sheet is its YES: help and prompt close, the blur stays.
     game->dialog_close();
     game->field_dialog_open();
     game->help();
-    press_escape(game->help_dialog.get());
-    QVERIFY(!game->help_dialog->isVisible());
-    QVERIFY(!game->field_dialog->isVisible());
+    press_escape(game->help_dialog());
+    QVERIFY(!game->help_dialog()->isVisible());
+    QVERIFY(!game->field_dialog()->isVisible());
     QVERIFY(game.blurred());
 }
 

@@ -1,9 +1,9 @@
 #include "camera/video_thread.h"
 #include "tests/support/field_frames.h"
+#include "tests/support/recording_console.h"
 #include "tests/support/reference_frame_step.h"
 #include "vision/ball_detector.h"
 #include "vision/frame_step.h"
-#include "vision/referee.h"
 
 #include <QImage>
 #include <QtTest>
@@ -60,17 +60,6 @@ cv::Mat plain_region_rgb(const cv::Mat &frame) {
 cv::Mat filled_frame(const cv::Size &size) {
     return cv::Mat(size, CV_8UC3, field_frames::ball_bgr);
 }
-
-class SilentConsole : public RefereeConsole {
-public:
-    void dialog_close() override {}
-    void start_dialog_open() override {}
-    void field_dialog_open() override {}
-    QString score_text(int) const override { return QStringLiteral("0"); }
-    void set_score_text(int, const QString &) override {}
-    void announce(const QString &) override {}
-    void pause_after_goal() override {}
-};
 
 } // namespace
 
@@ -390,7 +379,7 @@ void DetectionTest::awkward_frames() {
 void DetectionTest::slider_move_shows_on_the_next_frame() {
     GameFlags flags;
     flags.cam_flag = CameraView::mask;
-    SilentConsole console;
+    RecordingConsole console;
     VideoThread worker(flags);
     worker.set_console(&console);
     cv::Mat frame = field_frames::field();

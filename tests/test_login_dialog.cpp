@@ -266,19 +266,19 @@ void LoginDialogTest::play_with_emptied_fields_goes_ahead() {
     QCOMPARE(program.camera_page().stream_address(),
              QStringLiteral("http://127.0.4.20:9527/videostream.cgi?loginuse=&loginpas="));
     QCOMPARE(program.window().currentIndex(), 1);
-    QVERIFY(program.game_page().camthread->isRunning());
+    QVERIFY(program.game_page().camthread()->isRunning());
 }
 
 void LoginDialogTest::play_starts_the_worker_and_shows_the_game_page() {
     const ProgramWindow program(camera_at(no_camera));
     QCOMPARE(program.window().currentIndex(), 0);
-    QVERIFY(!program.game_page().camthread->isRunning());
+    QVERIFY(!program.game_page().camthread()->isRunning());
     press_play(program);
     QCOMPARE(program.window().currentIndex(), 1);
     QCOMPARE(program.window().currentWidget(), &program.game_page());
-    QVERIFY(program.game_page().camthread->isRunning());
-    QVERIFY(program.game_page().help_dialog->isVisible());
-    program.game_page().help_dialog->hide();
+    QVERIFY(program.game_page().camthread()->isRunning());
+    QVERIFY(program.game_page().help_dialog()->isVisible());
+    program.game_page().help_dialog()->hide();
 }
 
 QTEST_MAIN(LoginDialogTest)

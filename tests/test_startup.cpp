@@ -181,11 +181,11 @@ void StartupTest::normal_start_builds_the_window() {
     QCOMPARE(flags.start_flag, 0);
 
     const WindowClass *game = window->game_page();
-    QVERIFY(!game->camthread->isRunning());
-    QCOMPARE(game->camthread->lower_yellow, (std::array<int, 3>{17, 150, 150}));
-    QCOMPARE(game->camthread->upper_yellow, (std::array<int, 3>{30, 255, 255}));
-    QCOMPARE(game->team1_num->text(), QStringLiteral("0"));
-    QCOMPARE(game->team2_num->text(), QStringLiteral("0"));
+    QVERIFY(!game->camthread()->isRunning());
+    QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{17, 150, 150}));
+    QCOMPARE(game->camthread()->upper_yellow, (std::array<int, 3>{30, 255, 255}));
+    QCOMPARE(game->team1_num()->text(), QStringLiteral("0"));
+    QCOMPARE(game->team2_num()->text(), QStringLiteral("0"));
     QVERIFY(window->camera_page()->stream_address().isEmpty());
 }
 
@@ -210,8 +210,8 @@ void StartupTest::closing_the_window_ends_the_event_loop() {
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!watchdog_fired);
     QVERIFY(!window->isVisible());
-    QVERIFY(window->game_page()->camthread->isFinished() ||
-            !window->game_page()->camthread->isRunning());
+    QVERIFY(window->game_page()->camthread()->isFinished() ||
+            !window->game_page()->camthread()->isRunning());
 }
 
 QTEST_MAIN(StartupTest)

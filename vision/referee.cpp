@@ -1,7 +1,5 @@
 #include "vision/referee.h"
 
-#include <algorithm>
-
 namespace referee {
 namespace {
 
@@ -11,16 +9,14 @@ int squared_distance_from_centre(const BallSighting &sighting) {
     return dx * dx + dy * dy;
 }
 
-void score_goal(int team, WorkerMatchFields &fields, GameFlags &flags, RefereeConsole &console) {
-    int &counter = team == 1 ? fields.right_score : fields.left_score;
-    // The label is the score of record: a score raised by hand counts on from there.
-    counter = std::min(console.score_text(team).toInt() + 1, score_ceiling);
-    console.set_score_text(team, QString::number(counter));
+void score_goal(Team team, WorkerMatchFields &fields, GameFlags &flags, RefereeConsole &console) {
+    // Counted on from the label: a score raised by hand counts on from there.
+    change_score(fields, console, team, +1);
     console.announce(QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
-                         .arg(team)
+                         .arg(static_cast<int>(team))
                          .arg(fields.right_score)
                          .arg(fields.left_score));
-    flags.text_flag = team == 1 ? LastScorer::team1 : LastScorer::team2;
+    flags.text_flag = team == Team::team1 ? LastScorer::team1 : LastScorer::team2;
     console.pause_after_goal();
     fields.ball_last_pos_x = 0;
     fields.enter(RefereeState::waiting_for_ball);
@@ -62,9 +58,9 @@ void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sight
     }
     if (fields.referee_state() == RefereeState::in_play) {
         if (fields.ball_last_pos_x < left_goal_below && fields.ball_last_pos_x != 0) {
-            score_goal(1, fields, flags, console);
+            score_goal(Team::team1, fields, flags, console);
         } else if (fields.ball_last_pos_x > right_goal_above) {
-            score_goal(2, fields, flags, console);
+            score_goal(Team::team2, fields, flags, console);
         }
     }
 }

@@ -7,14 +7,11 @@
 
 // What the referee needs of the game page: the overlay dialogs, the two score labels,
 // the event lines and the short pause after a goal.
-class RefereeConsole {
+class RefereeConsole : public ScoreBoard {
 public:
-    virtual ~RefereeConsole() = default;
     virtual void dialog_close() = 0;
     virtual void start_dialog_open() = 0;
     virtual void field_dialog_open() = 0;
-    virtual QString score_text(int team) const = 0; // team 1 or 2
-    virtual void set_score_text(int team, const QString &text) = 0;
     virtual void announce(const QString &line) = 0;
     virtual void pause_after_goal() = 0;
 };
@@ -27,7 +24,6 @@ constexpr int kickoff_y = 160;
 constexpr int centre_circle_d2 = 900; // radius 30, compared without a square root
 constexpr int left_goal_below = 4;    // last seen at x 1..3: team 1 scores
 constexpr int right_goal_above = 405; // last seen at x 406 or more: team 2 scores
-constexpr int score_ceiling = 99;
 constexpr int pause_after_goal_ms = 100;
 
 // One frame of the kick-off and goal referee.

@@ -16,8 +16,10 @@ public:
     void dialog_close() override { calls << QStringLiteral("close"); }
     void start_dialog_open() override { calls << QStringLiteral("kickoff"); }
     void field_dialog_open() override { calls << QStringLiteral("prompt"); }
-    QString score_text(int team) const override { return labels[team - 1]; }
-    void set_score_text(int team, const QString &text) override { labels[team - 1] = text; }
+    QString score_text(Team team) const override { return labels[static_cast<int>(team) - 1]; }
+    void set_score_text(Team team, const QString &text) override {
+        labels[static_cast<int>(team) - 1] = text;
+    }
     void announce(const QString &line) override {
         lines << line;
         calls << QLatin1Char('"') + line + QLatin1Char('"');
