@@ -1,0 +1,174 @@
+#include "console/match_record.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace {
+
+struct EventName {
+    MatchEvent event;
+    const char *name;
+};
+
+const EventName event_names[] = {
+    {MatchEvent::start, "start"},
+    {MatchEvent::pause, "pause"},
+    {MatchEvent::resume, "resume"},
+    {MatchEvent::reset, "reset"},
+    {MatchEvent::kickoff, "kickoff"},
+    {MatchEvent::prompt, "prompt"},
+    {MatchEvent::goal, "goal"},
+    {MatchEvent::score, "score"},
+    {MatchEvent::clock, "clock"},
+    {MatchEvent::end, "end"},
+    {MatchEvent::camera_lost, "camera_lost"},
+    {MatchEvent::camera_back, "camera_back"},
+    {MatchEvent::restored, "restored"},
+};
+
+QString result_of(const MatchMoment &moment) {
+    if (moment.team1 > moment.team2) {
+        return QStringLiteral("team1");
+    }
+    return moment.team1 < moment.team2 ? QStringLiteral("team2") : QStringLiteral("draw");
+}
+
+QByteArray line_of(MatchEvent event, const MatchMoment &moment, int team, const QDateTime &now) {
+    QJsonObject line{
+        {QStringLiteral("time"),
+         now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs)},
+        {QStringLiteral("event"), event_name(event)},
+        {QStringLiteral("left"), moment.seconds_left},
+        {QStringLiteral("team1"), moment.team1},
+        {QStringLiteral("team2"), moment.team2},
+    };
+    if (event == MatchEvent::goal || event == MatchEvent::score) {
+        line.insert(QStringLiteral("team"), team);
+    }
+    if (event == MatchEvent::end) {
+        line.insert(QStringLiteral("result"), result_of(moment));
+    }
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool ends_mid_line(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+        return false;
+    }
+    file.seek(file.size() - 1);
+    return file.read(1) != "\n";
+}
+
+} // namespace
+
+QString event_name(MatchEvent event) {
+    for (const EventName &known : event_names) {
+        if (known.event == event) {
+            return QString::fromLatin1(known.name);
+        }
+    }
+    return {};
+}
+
+std::optional<MatchEvent> event_named(const QString &name) {
+    for (const EventName &known : event_names) {
+        if (name == QLatin1String(known.name)) {
+            return known.event;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ends_the_match(MatchEvent event) {
+    return event == MatchEvent::end || event == MatchEvent::reset;
+}
+
+QString MatchRecord::user_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/matches");
+}
+
+MatchRecord::MatchRecord(QString folder) : folder_(std::move(folder)) {}
+
+bool MatchRecord::begin(MatchEvent event, const MatchMoment &moment, const QDateTime &now) {
+    file_.close();
+    path_ = new_file_name(now);
+    may_end_mid_line_ = false;
+    return write(event, moment, 0, now);
+}
+
+bool MatchRecord::go_on_in(const QString &path, const MatchMoment &moment, const QDateTime &now) {
+    file_.close();
+    path_ = path;
+    may_end_mid_line_ = ends_mid_line(path);
+    return write(MatchEvent::restored, moment, 0, now);
+}
+
+bool MatchRecord::write(MatchEvent event, const MatchMoment &moment, int team,
+                        const QDateTime &now) {
+    if (!match_under_way()) {
+        return true;
+    }
+    const bool written = open() && append(line_of(event, moment, team, now));
+    // Every line but the clock's is worth the wait for the disk: after a power cut the match
+    // comes back at its last goal at worst, a few seconds early.
+    if (written && event != MatchEvent::clock) {
+        ::fdatasync(file_.handle());
+    }
+    if (ends_the_match(event)) {
+        file_.close();
+        path_.clear();
+    }
+    return written;
+}
+
+bool MatchRecord::open() {
+    if (file_.isOpen()) {
+        return true;
+    }
+    if (!QDir().mkpath(folder_)) {
+        error_ = QStringLiteral("cannot create the folder %1").arg(folder_);
+        return false;
+    }
+    file_.setFileName(path_);
+    // Unbuffered: each line goes to the system in the call that writes it.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        error_ = QStringLiteral("cannot open %1: %2").arg(path_, file_.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool MatchRecord::append(const QByteArray &line) {
+    // A line after a torn one starts on a line of its own, so that it stays readable.
+    const QByteArray bytes = may_end_mid_line_ ? '\n' + line : line;
+    const qint64 written = file_.write(bytes);
+    if (written != bytes.size()) {
+        error_ = QStringLiteral("cannot write to %1: %2").arg(path_, file_.errorString());
+        may_end_mid_line_ = true;
+        // Opened afresh for the next line: a full disk may have room again by then.
+        file_.close();
+        return false;
+    }
+    may_end_mid_line_ = false;
+    error_.clear();
+    return true;
+}
+
+QString MatchRecord::new_file_name(const QDateTime &now) const {
+    // Universal time: names sort in the order the matches began, summer time or not.
+    const QString stem = folder_ + QLatin1Char('/') +
+                         now.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss'Z'"));
+    QString name = stem + QStringLiteral(".jsonl");
+    for (int n = 2; QFile::exists(name); ++n) {
+        name = stem + QStringLiteral("-%1.jsonl").arg(n);
+    }
+    return name;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <optional>
+
+// Everything that happens to a match, as its record names it.
+enum class MatchEvent {
+    start,       // START from idle: the record of a new match begins
+    pause,       // START/STOP while the clock runs
+    resume,      // START/STOP while paused
+    reset,       // RESET during a match: the match is over without a result
+    kickoff,     // the ball seen in the centre circle: play begins
+    prompt,      // the operator is asked to put the ball in the centre
+    goal,        // a goal counted by the referee
+    score,       // a score changed by hand
+    clock,       // one second of the match clock
+    end,         // the clock ran out: the match is over with its result
+    camera_lost, // the live picture stopped
+    camera_back, // the live picture came back
+    restored,    // the program started again on this unfinished match
+};
+
+QString event_name(MatchEvent event);
+std::optional<MatchEvent> event_named(const QString &name);
+// After these the match is over and its record is complete.
+bool ends_the_match(MatchEvent event);
+
+// The match clock and the score at the moment of an event.
+struct MatchMoment {
+    int seconds_left = 0;
+    int team1 = 0;
+    int team2 = 0;
+};
+
+// The record of the matches on disk: one file per match in one folder, one JSON object per
+// line. Every line is handed to the system as it is written, so a process killed at any moment
+// leaves every line written before that on disk. A line that cannot be written is reported to
+// the caller and changes nothing else: the match goes on whatever the disk does.
+class MatchRecord {
+public:
+    // The folder under the user's data folder.
+    static QString user_folder();
+
+    explicit MatchRecord(QString folder);
+
+    // Starts the record of a new match in a new file named after `now`.
+    bool begin(MatchEvent event, const MatchMoment &moment,
+               const QDateTime &now = QDateTime::currentDateTime());
+    // Goes on with the record of an unfinished match, in its own file.
+    bool go_on_in(const QString &path, const MatchMoment &moment,
+                  const QDateTime &now = QDateTime::currentDateTime());
+    // Appends a line to the match under way; `team` is the scorer of a goal or the team whose
+    // score was changed by hand. Does nothing, successfully, while no match is under way. A
+    // match that ends closes its file.
+    bool write(MatchEvent event, const MatchMoment &moment, int team = 0,
+               const QDateTime &now = QDateTime::currentDateTime());
+
+    bool match_under_way() const { return !path_.isEmpty(); }
+    QString path() const { return path_; }
+    // Why the last line could not be written; empty when it was.
+    QString error() const { return error_; }
+
+private:
+    bool open();
+    bool append(const QByteArray &line);
+    QString new_file_name(const QDateTime &now) const;
+
+    QString folder_;
+    QString path_; // file of the match under way; empty between matches
+    QFile file_;
+    // The file may end in the middle of a line: a crash, or a write cut short.
+    bool may_end_mid_line_ = false;
+    QString error_;
+};

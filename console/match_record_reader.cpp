@@ -1,0 +1,121 @@
+#include "console/match_record_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int highest_score = 99;
+// The longest match with a line a second is well under a megabyte; anything far larger is
+// not a record of this program, and reading it could hold up start-up.
+constexpr qint64 largest_record_bytes = 16 * 1024 * 1024;
+
+// "<stem>.jsonl" or "<stem>-<n>.jsonl" for the n-th match begun in the same second.
+std::pair<QString, int> name_order(const QString &path) {
+    static const QRegularExpression name(QStringLiteral("^(.*Z)(?:-(\\d+))?\\.jsonl$"));
+    const QString file = QFileInfo(path).fileName();
+    const auto match = name.match(file);
+    if (!match.hasMatch()) {
+        return {file, 0};
+    }
+    return {match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
+}
+
+bool is_score(const QJsonValue &value) {
+    return value.isDouble() && value.toDouble() == value.toInt(-1) && value.toInt() >= 0 &&
+           value.toInt() <= highest_score;
+}
+
+struct RecordLine {
+    MatchEvent event;
+    MatchMoment moment;
+    int team = 0;
+};
+
+// The line as the record writes it, or nothing.
+std::optional<RecordLine> parse_line(const QByteArray &text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const auto event = event_named(object.value(QStringLiteral("event")).toString());
+    const QJsonValue left = object.value(QStringLiteral("left"));
+    const QJsonValue team1 = object.value(QStringLiteral("team1"));
+    const QJsonValue team2 = object.value(QStringLiteral("team2"));
+    if (!event || !object.value(QStringLiteral("time")).isString() || !left.isDouble() ||
+        left.toDouble() != left.toInt(-1) || !is_score(team1) || !is_score(team2)) {
+        return std::nullopt;
+    }
+    RecordLine line{*event, {left.toInt(), team1.toInt(), team2.toInt()}};
+    if (*event == MatchEvent::goal) {
+        line.team = object.value(QStringLiteral("team")).toInt();
+        if (line.team != 1 && line.team != 2) {
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+bool begun_before(const QString &a, const QString &b) {
+    return name_order(a) < name_order(b);
+}
+
+RecordReading read_last_match(const QString &folder) {
+    RecordReading reading;
+    QStringList files;
+    for (const QFileInfo &info :
+         QDir(folder).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files)) {
+        files.append(info.filePath());
+    }
+    if (files.isEmpty()) {
+        return reading;
+    }
+    const QString last = *std::max_element(files.begin(), files.end(), begun_before);
+    QFile file(last);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reading.notes.append(
+            QStringLiteral("match record %1 cannot be read: %2").arg(last, file.errorString()));
+        return reading;
+    }
+    if (file.size() > largest_record_bytes) {
+        reading.notes.append(QStringLiteral("match record %1 is too large to be a match record "
+                                            "and was left out")
+                                 .arg(last));
+        return reading;
+    }
+    std::optional<RecordLine> latest;
+    int last_scorer = 0;
+    int number = 0;
+    while (!file.atEnd()) {
+        const QByteArray text = file.readLine();
+        ++number;
+        if (text.trimmed().isEmpty()) {
+            continue;
+        }
+        const auto line = parse_line(text);
+        if (!line) {
+            reading.notes.append(
+                QStringLiteral("match record %1: line %2 is damaged and was left out")
+                    .arg(last)
+                    .arg(number));
+            continue;
+        }
+        if (line->event == MatchEvent::goal) {
+            last_scorer = line->team;
+        }
+        latest = line;
+    }
+    if (latest && !ends_the_match(latest->event)) {
+        reading.unfinished = UnfinishedMatch{last, latest->moment, last_scorer};
+    }
+    return reading;
+}

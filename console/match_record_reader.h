@@ -1,0 +1,29 @@
+#pragma once
+
+#include "console/match_record.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The last match of a record folder whose record stops before its end: the program was
+// closed, killed or lost its power during the match.
+struct UnfinishedMatch {
+    QString path;
+    MatchMoment moment;  // at the last line that could be read
+    int last_scorer = 0; // 0 when no goal was counted
+};
+
+struct RecordReading {
+    std::optional<UnfinishedMatch> unfinished;
+    // One line for each line of the record that could not be read and was left out.
+    QStringList notes;
+};
+
+// Reads the newest match record in `folder`. Lines that are torn or not what the program
+// writes are left out, each with a note; a folder without records reads as no match.
+RecordReading read_last_match(const QString &folder);
+
+// Whether the record file `a` was begun before `b`, going by the names the record gives them.
+bool begun_before(const QString &a, const QString &b);

@@ -1,0 +1,360 @@
+// The match record on disk: the lines as written, failures reported, and reading back the
+// last match of a folder, torn and damaged lines included.
+#include "console/match_record.h"
+#include "console/match_record_reader.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtTest>
+
+using namespace test_support;
+
+namespace {
+
+// A fixed moment an hour east of Greenwich, so that the offset shows in every line.
+QDateTime at(int hour, int minute, int second, int ms = 0) {
+    return QDateTime(QDate(2026, 5, 9), QTime(hour, minute, second, ms), Qt::OffsetFromUTC, 3600);
+}
+
+QList<QJsonObject> lines_of(const QString &path) {
+    QList<QJsonObject> lines;
+    for (const QByteArray &text : read_file(path).split('\n')) {
+        if (!text.isEmpty()) {
+            lines.append(QJsonDocument::fromJson(text).object());
+        }
+    }
+    return lines;
+}
+
+QString only_file_in(const QString &folder) {
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    return files.size() == 1 ? folder + QLatin1Char('/') + files.first() : QString();
+}
+
+// One line as the record writes it, for the fixtures of damaged files.
+QByteArray record_line(const char *event, int left, int team1, int team2, int team = 0) {
+    QJsonObject line{{"time", "2026-05-09T10:00:00.000+01:00"},
+                     {"event", event},
+                     {"left", left},
+                     {"team1", team1},
+                     {"team2", team2}};
+    if (team != 0) {
+        line.insert("team", team);
+    }
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+class MatchRecordTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_of_a_match();
+    void result_of_the_end_data();
+    void result_of_the_end();
+    void each_line_is_on_disk_when_written();
+    void matches_begun_in_one_second_keep_their_order_data();
+    void matches_begun_in_one_second_keep_their_order();
+    void a_folder_that_cannot_be_made_is_reported_and_retried();
+    void a_full_disk_is_reported();
+    void the_user_folder_follows_the_data_home();
+
+    void last_match_data();
+    void last_match();
+    void newest_record_counts();
+    void going_on_after_a_torn_line();
+};
+
+void MatchRecordTest::lines_of_a_match() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("matches"));
+    MatchRecord record(folder);
+    QVERIFY(!record.match_under_way());
+    // Between matches nothing is written, and no file appears.
+    QVERIFY(record.write(MatchEvent::score, {300, 1, 0}, 1, at(10, 0, 0)));
+    QVERIFY(!QDir(folder).exists());
+
+    QVERIFY(record.begin(MatchEvent::start, {90, 0, 0}, at(10, 0, 1, 250)));
+    QVERIFY(record.match_under_way());
+    QVERIFY(record.write(MatchEvent::prompt, {90, 0, 0}, 0, at(10, 0, 1, 251)));
+    QVERIFY(record.write(MatchEvent::kickoff, {88, 0, 0}, 0, at(10, 0, 3)));
+    QVERIFY(record.write(MatchEvent::goal, {80, 1, 0}, 1, at(10, 0, 11)));
+    QVERIFY(record.write(MatchEvent::score, {75, 1, 1}, 2, at(10, 0, 16)));
+    QVERIFY(record.write(MatchEvent::pause, {70, 1, 1}, 0, at(10, 0, 21)));
+    QVERIFY(record.write(MatchEvent::resume, {70, 1, 1}, 0, at(10, 1, 0)));
+    QVERIFY(record.write(MatchEvent::camera_lost, {69, 1, 1}, 0, at(10, 1, 1)));
+    QVERIFY(record.write(MatchEvent::camera_back, {68, 1, 1}, 0, at(10, 1, 2)));
+    QVERIFY(record.write(MatchEvent::clock, {67, 1, 1}, 0, at(10, 1, 3)));
+    QVERIFY(record.write(MatchEvent::reset, {67, 1, 1}, 0, at(10, 1, 4)));
+    QVERIFY(!record.match_under_way());
+    QVERIFY(record.error().isEmpty());
+
+    const QString path = only_file_in(folder);
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("2026-05-09T09-00-01Z.jsonl"));
+    const QList<QJsonObject> lines = lines_of(path);
+    QCOMPARE(lines.size(), 11);
+    const QJsonObject start = lines[0];
+    QCOMPARE(start.keys(),
+             (QStringList{"event", "left", "team1", "team2", "time"})); // no team, no result
+    QCOMPARE(start.value("time").toString(), QStringLiteral("2026-05-09T10:00:01.250+01:00"));
+    QCOMPARE(start.value("event").toString(), QStringLiteral("start"));
+    QCOMPARE(start.value("left").toInt(), 90);
+    const QJsonObject goal = lines[3];
+    QCOMPARE(goal.value("event").toString(), QStringLiteral("goal"));
+    QCOMPARE(goal.value("team").toInt(), 1);
+    QCOMPARE(goal.value("team1").toInt(), 1);
+    QCOMPARE(goal.value("team2").toInt(), 0);
+    QCOMPARE(goal.value("left").toInt(), 80);
+    const QJsonObject by_hand = lines[4];
+    QCOMPARE(by_hand.value("event").toString(), QStringLiteral("score"));
+    QCOMPARE(by_hand.value("team").toInt(), 2);
+    QCOMPARE(by_hand.value("team2").toInt(), 1);
+    QStringList events;
+    for (const QJsonObject &line : lines) {
+        events.append(line.value("event").toString());
+    }
+    QCOMPARE(events, (QStringList{"start", "prompt", "kickoff", "goal", "score", "pause", "resume",
+                                  "camera_lost", "camera_back", "clock", "reset"}));
+
+    // The reset has ended the match: further events wait for the next start.
+    QVERIFY(record.write(MatchEvent::goal, {60, 2, 1}, 1, at(10, 1, 5)));
+    QCOMPARE(lines_of(path).size(), 11);
+}
+
+void MatchRecordTest::result_of_the_end_data() {
+    QTest::addColumn<int>("team1");
+    QTest::addColumn<int>("team2");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("team 1 ahead") << 2 << 1 << "team1";
+    QTest::newRow("team 2 ahead") << 1 << 2 << "team2";
+    QTest::newRow("10 against 9 is a number, not a text") << 10 << 9 << "team1";
+    QTest::newRow("draw") << 3 << 3 << "draw";
+    QTest::newRow("no goal") << 0 << 0 << "draw";
+}
+
+void MatchRecordTest::result_of_the_end() {
+    QFETCH(int, team1);
+    QFETCH(int, team2);
+    QFETCH(QString, result);
+    QTemporaryDir dir;
+    MatchRecord record(dir.path());
+    QVERIFY(record.begin(MatchEvent::start, {30, 0, 0}, at(9, 0, 0)));
+    QVERIFY(record.write(MatchEvent::end, {0, team1, team2}, 0, at(9, 0, 30)));
+    QVERIFY(!record.match_under_way());
+    const QJsonObject end = lines_of(only_file_in(dir.path())).last();
+    QCOMPARE(end.value("event").toString(), QStringLiteral("end"));
+    QCOMPARE(end.value("result").toString(), result);
+    QCOMPARE(end.value("left").toInt(), 0);
+}
+
+void MatchRecordTest::each_line_is_on_disk_when_written() {
+    QTemporaryDir dir;
+    MatchRecord record(dir.path());
+    QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, at(9, 0, 0)));
+    // Read through a file of its own, as another process after a kill would.
+    for (int left = 299; left > 295; --left) {
+        QVERIFY(record.write(MatchEvent::clock, {left, 0, 0}, 0, at(9, 0, 300 - left)));
+        const QList<QJsonObject> lines = lines_of(record.path());
+        QCOMPARE(lines.last().value("left").toInt(), left);
+        QCOMPARE(lines.size(), 301 - left);
+    }
+}
+
+void MatchRecordTest::matches_begun_in_one_second_keep_their_order_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("a second apart") << "2026-05-09T09-00-01Z.jsonl"
+                                    << "2026-05-09T09-00-02Z.jsonl";
+    QTest::newRow("second in the same second") << "2026-05-09T09-00-01Z.jsonl"
+                                               << "2026-05-09T09-00-01Z-2.jsonl";
+    QTest::newRow("tenth in the same second") << "2026-05-09T09-00-01Z-9.jsonl"
+                                              << "2026-05-09T09-00-01Z-10.jsonl";
+    QTest::newRow("a later second beats a count") << "2026-05-09T09-00-01Z-3.jsonl"
+                                                  << "2026-05-09T09-00-02Z.jsonl";
+    QTest::newRow("across a year") << "2026-12-31T23-59-59Z.jsonl"
+                                   << "2027-01-01T00-00-00Z.jsonl";
+}
+
+void MatchRecordTest::matches_begun_in_one_second_keep_their_order() {
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    QVERIFY(begun_before(earlier, later));
+    QVERIFY(!begun_before(later, earlier));
+}
+
+void MatchRecordTest::a_folder_that_cannot_be_made_is_reported_and_retried() {
+    QTemporaryDir dir;
+    // A file where the folder should be: no user, root included, can create the folder.
+    const QString folder = dir.filePath(QStringLiteral("matches"));
+    write_file(folder, "not a folder");
+    MatchRecord record(folder);
+    QVERIFY(!record.begin(MatchEvent::start, {60, 0, 0}, at(9, 0, 0)));
+    QVERIFY2(record.error().contains(folder), qPrintable(record.error()));
+    // The match goes on regardless, and every line reports the failure again.
+    QVERIFY(record.match_under_way());
+    QVERIFY(!record.write(MatchEvent::goal, {50, 1, 0}, 1, at(9, 0, 10)));
+    QVERIFY(!record.error().isEmpty());
+
+    // Once the folder can be made, the record picks up with the next line.
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(record.write(MatchEvent::clock, {49, 1, 0}, 0, at(9, 0, 11)));
+    QVERIFY(record.error().isEmpty());
+    const QList<QJsonObject> lines = lines_of(only_file_in(folder));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("left").toInt(), 49);
+}
+
+void MatchRecordTest::a_full_disk_is_reported() {
+    // /dev/full takes the open and refuses every byte with "No space left on device".
+    MatchRecord record(QStringLiteral("/dev"));
+    QVERIFY(!record.go_on_in(QStringLiteral("/dev/full"), {60, 0, 0}, at(9, 0, 0)));
+    QVERIFY2(record.error().contains(QStringLiteral("/dev/full")), qPrintable(record.error()));
+    QVERIFY(!record.write(MatchEvent::goal, {50, 1, 0}, 1, at(9, 0, 10)));
+    QVERIFY(record.match_under_way());
+    QVERIFY(!record.write(MatchEvent::end, {0, 1, 0}, 0, at(9, 1, 0)));
+    QVERIFY(!record.match_under_way());
+}
+
+void MatchRecordTest::the_user_folder_follows_the_data_home() {
+    const QString data_home = qEnvironmentVariable("XDG_DATA_HOME");
+    QVERIFY2(!data_home.isEmpty(), "the tests must run with a private XDG_DATA_HOME");
+    QVERIFY2(MatchRecord::user_folder().startsWith(data_home + QLatin1Char('/')),
+             qPrintable(MatchRecord::user_folder()));
+    QVERIFY(MatchRecord::user_folder().endsWith(QStringLiteral("/matches")));
+}
+
+void MatchRecordTest::last_match_data() {
+    QTest::addColumn<QByteArray>("file"); // null: no record at all
+    QTest::addColumn<bool>("unfinished");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("team1");
+    QTest::addColumn<int>("team2");
+    QTest::addColumn<int>("last_scorer");
+    QTest::addColumn<QList<int>>("noted_lines");
+
+    const QByteArray kicked_off = record_line("start", 120, 0, 0) +
+                                  record_line("prompt", 120, 0, 0) +
+                                  record_line("kickoff", 118, 0, 0);
+    const QByteArray first_goal = kicked_off + record_line("goal", 100, 1, 0, 1);
+    const QByteArray clock = record_line("clock", 99, 1, 0);
+
+    QTest::newRow("no record") << QByteArray() << false << 0 << 0 << 0 << 0 << QList<int>{};
+    QTest::newRow("empty file") << QByteArray("") << false << 0 << 0 << 0 << 0 << QList<int>{};
+    QTest::newRow("ended") << first_goal + record_line("end", 0, 1, 0) << false << 0 << 0 << 0 << 0
+                           << QList<int>{};
+    QTest::newRow("reset") << first_goal + record_line("reset", 90, 1, 0) << false << 0 << 0 << 0
+                           << 0 << QList<int>{};
+    QTest::newRow("killed after the first goal")
+        << first_goal + clock << true << 99 << 1 << 0 << 1 << QList<int>{};
+    QTest::newRow("paused, then killed")
+        << first_goal + record_line("pause", 97, 1, 0) << true << 97 << 1 << 0 << 1 << QList<int>{};
+    QTest::newRow("score by hand after the goal") << first_goal + record_line("score", 95, 1, 4, 2)
+                                                  << true << 95 << 1 << 4 << 1 << QList<int>{};
+    QTest::newRow("no goal yet") << kicked_off << true << 118 << 0 << 0 << 0 << QList<int>{};
+    QTest::newRow("last line torn")
+        << first_goal + clock + QByteArray(R"({"time":"2026-05-09T10:00:00.000+01:00","ev)") << true
+        << 99 << 1 << 0 << 1 << QList<int>{6};
+    QTest::newRow("end line torn: the match comes back")
+        << first_goal + clock + record_line("end", 0, 1, 0).left(30) << true << 99 << 1 << 0 << 1
+        << QList<int>{6};
+    QTest::newRow("binary garbage at the end") << first_goal + QByteArray("\x00\xff\xfe{[\x01\n", 7)
+                                               << true << 100 << 1 << 0 << 1 << QList<int>{5};
+    QTest::newRow("damaged line in the middle")
+        << kicked_off + QByteArray("not json\n") + record_line("goal", 100, 0, 1, 2) << true << 100
+        << 0 << 1 << 2 << QList<int>{4};
+    QTest::newRow("lines that are JSON but not the record's")
+        << first_goal + QByteArray("[1,2,3]\n") + record_line("dance", 90, 1, 0) +
+               record_line("clock", 90, 1, 100) + record_line("clock", 90, -1, 0) +
+               QByteArray(R"({"time":"x","event":"clock","left":"90","team1":1,"team2":0})"
+                          "\n") +
+               record_line("goal", 90, 2, 0, 3) + record_line("goal", 90, 1, 1, 2)
+        << true << 90 << 1 << 1 << 2 << QList<int>{5, 6, 7, 8, 9, 10};
+    QTest::newRow("blank lines are no damage")
+        << first_goal + "\n\n" + clock << true << 99 << 1 << 0 << 1 << QList<int>{};
+    QTest::newRow("nothing readable")
+        << QByteArray("{\"ti") << false << 0 << 0 << 0 << 0 << QList<int>{1};
+}
+
+void MatchRecordTest::last_match() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, unfinished);
+    QFETCH(int, left);
+    QFETCH(int, team1);
+    QFETCH(int, team2);
+    QFETCH(int, last_scorer);
+    QFETCH(QList<int>, noted_lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2026-05-09T09-00-00Z.jsonl"));
+    if (!file.isNull()) {
+        write_file(path, file);
+    }
+
+    const RecordReading reading = read_last_match(dir.path());
+    QCOMPARE(reading.unfinished.has_value(), unfinished);
+    if (unfinished) {
+        QCOMPARE(reading.unfinished->path, path);
+        QCOMPARE(reading.unfinished->moment.seconds_left, left);
+        QCOMPARE(reading.unfinished->moment.team1, team1);
+        QCOMPARE(reading.unfinished->moment.team2, team2);
+        QCOMPARE(reading.unfinished->last_scorer, last_scorer);
+    }
+    QCOMPARE(reading.notes.size(), noted_lines.size());
+    for (int i = 0; i < noted_lines.size(); ++i) {
+        QVERIFY2(reading.notes[i].contains(path), qPrintable(reading.notes[i]));
+        QVERIFY2(reading.notes[i].contains(QStringLiteral("line %1 ").arg(noted_lines[i])),
+                 qPrintable(reading.notes[i]));
+    }
+}
+
+void MatchRecordTest::newest_record_counts() {
+    QTemporaryDir dir;
+    const QByteArray unfinished = record_line("start", 60, 0, 0) + record_line("goal", 50, 1, 0, 1);
+    const QByteArray finished = unfinished + record_line("end", 0, 1, 0);
+    // Only the last match comes back: an older one cut short stays in the past.
+    write_file(dir.filePath("2026-05-09T09-00-00Z.jsonl"), unfinished);
+    write_file(dir.filePath("2026-05-09T09-10-00Z.jsonl"), finished);
+    QVERIFY(!read_last_match(dir.path()).unfinished);
+
+    write_file(dir.filePath("2026-05-09T09-10-00Z-2.jsonl"), unfinished);
+    write_file(dir.filePath("notes.txt"), "not a record");
+    const RecordReading reading = read_last_match(dir.path());
+    QVERIFY(reading.unfinished);
+    QCOMPARE(reading.unfinished->path, dir.filePath("2026-05-09T09-10-00Z-2.jsonl"));
+    QVERIFY(reading.notes.isEmpty());
+}
+
+void MatchRecordTest::going_on_after_a_torn_line() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2026-05-09T09-00-00Z.jsonl"));
+    write_file(path, record_line("start", 60, 0, 0) + record_line("goal", 50, 1, 0, 1) +
+                         QByteArray(R"({"time":"2026-05-09T10:00:11)"));
+    RecordReading reading = read_last_match(dir.path());
+    QVERIFY(reading.unfinished);
+    QCOMPARE(reading.notes.size(), 1);
+
+    MatchRecord record(dir.path());
+    QVERIFY(record.go_on_in(path, reading.unfinished->moment, at(11, 0, 0)));
+    QVERIFY(record.write(MatchEvent::resume, {50, 1, 0}, 0, at(11, 0, 5)));
+    QVERIFY(record.write(MatchEvent::goal, {45, 1, 1}, 2, at(11, 0, 10)));
+
+    // The torn fragment stays a line of its own: everything after it reads.
+    reading = read_last_match(dir.path());
+    QCOMPARE(reading.notes.size(), 1);
+    QVERIFY2(reading.notes.first().contains(QStringLiteral("line 3 ")),
+             qPrintable(reading.notes.first()));
+    QVERIFY(reading.unfinished);
+    QCOMPARE(reading.unfinished->moment.seconds_left, 45);
+    QCOMPARE(reading.unfinished->moment.team2, 1);
+    QCOMPARE(reading.unfinished->last_scorer, 2);
+    const QByteArrayList texts = read_file(path).split('\n');
+    QCOMPARE(QJsonDocument::fromJson(texts[3]).object().value("event").toString(),
+             QStringLiteral("restored"));
+    QCOMPARE(QJsonDocument::fromJson(texts[3]).object().value("left").toInt(), 50);
+}
+
+QTEST_GUILESS_MAIN(MatchRecordTest)
+#include "test_match_record.moc"

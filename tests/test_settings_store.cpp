@@ -1,0 +1,152 @@
+// The settings the game page keeps between runs: first run, round trip, damaged values, the
+// user's file and a file that cannot be written.
+#include "console/settings_store.h"
+#include "tests/support/test_support.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace test_support;
+
+Q_DECLARE_METATYPE(KeptSettings)
+
+class SettingsStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void first_run_has_the_start_values();
+    void round_trip();
+    void each_save_reaches_the_file();
+    void damaged_values_read_as_a_first_run_data();
+    void damaged_values_read_as_a_first_run();
+    void the_users_file_is_in_the_configuration_home();
+    void a_file_that_cannot_be_written_is_reported();
+};
+
+void SettingsStoreTest::first_run_has_the_start_values() {
+    QTemporaryDir dir;
+    const KeptSettings kept = SettingsStore(dir.filePath(QStringLiteral("s.conf"))).load();
+    QCOMPARE(kept.hue, 17);
+    QCOMPARE(kept.saturation, 150);
+    QCOMPARE(kept.value, 150);
+    QCOMPARE(kept.team1_color, 0);
+    QCOMPARE(kept.team2_color, 0);
+    QCOMPARE(kept.playtime_minutes, 5);
+    QCOMPARE(kept.playtime_seconds, 0);
+}
+
+void SettingsStoreTest::round_trip() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.conf"));
+    KeptSettings changed;
+    changed.hue = 30;
+    changed.saturation = 0;
+    changed.value = 255;
+    changed.team1_color = 3;
+    changed.team2_color = 1;
+    changed.playtime_minutes = 60;
+    changed.playtime_seconds = 59;
+    QVERIFY(SettingsStore(file).save(changed));
+    QVERIFY(SettingsStore(file).load() == changed);
+
+    KeptSettings again = changed;
+    again.hue = 0;
+    again.playtime_minutes = 0;
+    again.playtime_seconds = 1;
+    QVERIFY(SettingsStore(file).save(again));
+    const KeptSettings loaded = SettingsStore(file).load();
+    QVERIFY(loaded == again);
+    QVERIFY(!(loaded == changed));
+}
+
+void SettingsStoreTest::each_save_reaches_the_file() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.conf"));
+    SettingsStore store(file);
+    KeptSettings kept;
+    kept.saturation = 201;
+    QVERIFY(store.save(kept));
+    // The bytes on disk, while the store is still alive: what a run after a crash reads.
+    QVERIFY(read_file(file).contains("saturation=201"));
+    kept.team2_color = 2;
+    QVERIFY(store.save(kept));
+    QVERIFY(read_file(file).contains("team2_color=2"));
+}
+
+void SettingsStoreTest::damaged_values_read_as_a_first_run_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<KeptSettings>("expected");
+    const QByteArray good = "[colour]\nhue=20\nsaturation=100\nvalue=90\n[teams]\nteam1_color=2\n"
+                            "team2_color=3\n[clock]\nplaytime_minutes=7\nplaytime_seconds=30\n";
+    KeptSettings stored;
+    stored.hue = 20;
+    stored.saturation = 100;
+    stored.value = 90;
+    stored.team1_color = 2;
+    stored.team2_color = 3;
+    stored.playtime_minutes = 7;
+    stored.playtime_seconds = 30;
+    const auto with = [&](int KeptSettings::*field, int value) {
+        KeptSettings kept = stored;
+        kept.*field = value;
+        return kept;
+    };
+    QTest::newRow("as written") << good << stored;
+    QTest::newRow("hue not a number")
+        << QByteArray(good).replace("hue=20", "hue=yellow") << with(&KeptSettings::hue, 17);
+    QTest::newRow("hue above the slider")
+        << QByteArray(good).replace("hue=20", "hue=31") << with(&KeptSettings::hue, 17);
+    QTest::newRow("value below the slider")
+        << QByteArray(good).replace("value=90", "value=-1") << with(&KeptSettings::value, 150);
+    QTest::newRow("a fifth colour") << QByteArray(good).replace("team1_color=2", "team1_color=4")
+                                    << with(&KeptSettings::team1_color, 0);
+    QTest::newRow("sixty seconds")
+        << QByteArray(good).replace("playtime_seconds=30", "playtime_seconds=60")
+        << with(&KeptSettings::playtime_seconds, 0);
+    QTest::newRow("minutes missing") << QByteArray(good).replace("playtime_minutes=7\n", "")
+                                     << with(&KeptSettings::playtime_minutes, 5);
+    QTest::newRow("a fraction") << QByteArray(good).replace("saturation=100", "saturation=100.5")
+                                << with(&KeptSettings::saturation, 150);
+    QTest::newRow("not a settings file at all")
+        << QByteArray("\x00\x01garbage\xff", 11) << KeptSettings{};
+}
+
+void SettingsStoreTest::damaged_values_read_as_a_first_run() {
+    QFETCH(QByteArray, file);
+    QFETCH(KeptSettings, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.conf"));
+    write_file(path, file);
+    const KeptSettings loaded = SettingsStore(path).load();
+    QCOMPARE(loaded.hue, expected.hue);
+    QCOMPARE(loaded.saturation, expected.saturation);
+    QCOMPARE(loaded.value, expected.value);
+    QCOMPARE(loaded.team1_color, expected.team1_color);
+    QCOMPARE(loaded.team2_color, expected.team2_color);
+    QCOMPARE(loaded.playtime_minutes, expected.playtime_minutes);
+    QCOMPARE(loaded.playtime_seconds, expected.playtime_seconds);
+}
+
+void SettingsStoreTest::the_users_file_is_in_the_configuration_home() {
+    const QString config_home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY2(!config_home.isEmpty(), "the tests must run with a private XDG_CONFIG_HOME");
+    const std::unique_ptr<SettingsStore> store = SettingsStore::of_user();
+    QVERIFY2(store->file().startsWith(config_home + QLatin1Char('/')), qPrintable(store->file()));
+    QVERIFY(QFileInfo(store->file()).fileName() != QStringLiteral("camera.ini"));
+    KeptSettings kept;
+    kept.value = 77;
+    QVERIFY(store->save(kept));
+    QVERIFY(QFileInfo::exists(store->file()));
+    QCOMPARE(SettingsStore::of_user()->load().value, 77);
+}
+
+void SettingsStoreTest::a_file_that_cannot_be_written_is_reported() {
+    QTemporaryDir dir;
+    // A file where the folder should be stops root as well as anyone.
+    write_file(dir.filePath(QStringLiteral("blocked")), "a file");
+    SettingsStore store(dir.filePath(QStringLiteral("blocked/s.conf")));
+    QVERIFY(!store.save(KeptSettings{}));
+}
+
+QTEST_GUILESS_MAIN(SettingsStoreTest)
+#include "test_settings_store.moc"
