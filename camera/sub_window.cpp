@@ -27,7 +27,6 @@ SubWindowClass::SubWindowClass(const FormFile &form, const CameraSettings &setti
 
     http.clear();
 
-    // Creation order is the order in which Tab moves the focus.
     Login_Dialog = std::make_unique<QDialog>();
     Login_Dialog->setObjectName(QStringLiteral("Login_Dialog"));
     Login_label = named_child<QLabel>(Login_Dialog.get(), "Login_label");
@@ -41,6 +40,9 @@ SubWindowClass::SubWindowClass(const FormFile &form, const CameraSettings &setti
     pass_txt = named_child<QLineEdit>(group_Box2, "pass_txt");
 
     Dialog_init();
+    // Tab goes round the three controls that take typing or a press: ID, password, LOGIN.
+    QWidget::setTabOrder(id_txt, pass_txt);
+    QWidget::setTabOrder(pass_txt, dialog_login);
     Login_Dialog->setStyleSheet(QStringLiteral("background-color: #FFD803;"));
 
     connect(cam_start_btn, &QPushButton::clicked, this, &SubWindowClass::openMainWindow);
@@ -88,6 +90,11 @@ void SubWindowClass::Dialog_init() {
 
     caution_txt->setGeometry(60, 260, 314, 67);
     caution_txt->setStyleSheet(QStringLiteral("border-image: url(:/login/image/Info Icon.png);"));
+    // The note is a picture to read: no typing over it, no caret, no stop for Tab.
+    caution_txt->setReadOnly(true);
+    caution_txt->setTextInteractionFlags(Qt::NoTextInteraction);
+    caution_txt->setFocusPolicy(Qt::NoFocus);
+    caution_txt->viewport()->setCursor(Qt::ArrowCursor);
 }
 
 void SubWindowClass::openLoginWindow() {
@@ -95,6 +102,9 @@ void SubWindowClass::openLoginWindow() {
     Login_Dialog->setFixedSize(439, 346);
     Login_Dialog->setWindowModality(Qt::ApplicationModal);
     Login_Dialog->setWindowFlags(Qt::FramelessWindowHint);
+    // Typing goes straight into the user ID and replaces it.
+    id_txt->setFocus(Qt::OtherFocusReason);
+    id_txt->selectAll();
     Login_Dialog->show();
 }
 

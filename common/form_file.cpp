@@ -8,10 +8,10 @@
 namespace {
 
 // Hands the page itself to the loader as the form's top-level QMainWindow, so that the
-// form's widgets become the page's own children.
+// form's widgets become the page's own children, and lets the page make some of them.
 class PageLoader : public QUiLoader {
 public:
-    explicit PageLoader(QMainWindow *page) : page_(page) {}
+    PageLoader(QMainWindow *page, const FormFile::WidgetMaker &make) : page_(page), make_(make) {}
 
     QWidget *createWidget(const QString &class_name, QWidget *parent,
                           const QString &name) override {
@@ -20,11 +20,18 @@ public:
             page_->setObjectName(name);
             return page_;
         }
+        if (make_) {
+            if (QWidget *made = make_(class_name, name, parent)) {
+                made->setObjectName(name);
+                return made;
+            }
+        }
         return QUiLoader::createWidget(class_name, parent, name);
     }
 
 private:
     QMainWindow *page_;
+    const FormFile::WidgetMaker &make_;
     bool root_created_ = false;
 };
 
@@ -95,11 +102,11 @@ FormFile FormFile::read(const QString &path) {
     return form;
 }
 
-void FormFile::apply_to(QMainWindow *page) const {
+void FormFile::apply_to(QMainWindow *page, const WidgetMaker &make) const {
     QByteArray contents = contents_;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
-    PageLoader loader(page);
+    PageLoader loader(page, make);
     QWidget *loaded = loader.load(&buffer);
     if (loaded != page) {
         fail(QStringLiteral("not a valid form: %1").arg(loader.errorString()));

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 // A Qt Designer form read from disk. Reading checks that the bytes are a well-formed form
 // whose top-level widget is a QMainWindow; applying builds the widgets into a page.
 // Every failure is a StartupError whose message names the file.
@@ -15,8 +17,13 @@ public:
 
     const QString &path() const { return path_; }
 
+    // Makes the form's widget `name` of class `class_name` under `parent` as a page's own
+    // class derived from it, or returns nullptr to leave it to the form loader.
+    using WidgetMaker =
+        std::function<QWidget *(const QString &class_name, const QString &name, QWidget *parent)>;
+
     // Builds the form's widgets into `page`. Needs the application object.
-    void apply_to(QMainWindow *page) const;
+    void apply_to(QMainWindow *page, const WidgetMaker &make = {}) const;
 
     // The form's widget `name` as a `Widget`, or a StartupError naming the widget and the
     // kind expected.

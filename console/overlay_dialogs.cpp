@@ -9,8 +9,11 @@
 namespace {
 constexpr int overlay_width = 439;
 constexpr int overlay_height = 524;
+// The help sheet is shown at its own size, 949 x 718, so that it fits a 1366 x 768 screen;
+// its OK sits centred in the blank strip the sheet leaves below its content.
 constexpr int help_width = 949;
-constexpr int help_height = 784;
+constexpr int help_height = 718;
+const QRect help_ok_geometry(423, 666, 104, 40);
 } // namespace
 
 void WindowClass::make_modal_and_show(QDialog *dialog, int width, int height) {
@@ -57,7 +60,7 @@ void WindowClass::field_dialog_open() {
 }
 
 void WindowClass::help() {
-    help_ok_btn_->setGeometry(423, 734, 104, 40);
+    help_ok_btn_->setGeometry(help_ok_geometry);
     help_ok_btn_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/YES.png)"));
     help_dialog_->setWindowFlags(Qt::FramelessWindowHint);
     help_dialog_->setWindowTitle(QStringLiteral("Help"));

@@ -2,6 +2,7 @@
 
 #include "camera/video_thread.h"
 #include "common/form_file.h"
+#include "console/two_digit_spin_box.h"
 
 #include <QGraphicsBlurEffect>
 #include <QLabel>
@@ -33,7 +34,11 @@ constexpr int team_picture_count = 4;
 } // namespace
 
 WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags) : flags_(game_flags) {
-    form.apply_to(this);
+    form.apply_to(this, [](const QString &class_name, const QString &name, QWidget *parent) {
+        const bool clock_seconds =
+            name == QLatin1String("time_sec") && class_name == QLatin1String("QSpinBox");
+        return clock_seconds ? new TwoDigitSpinBox(parent) : nullptr;
+    });
     find_widgets(form);
 
     team1_color = 0;

@@ -1,3 +1,5 @@
+#include "common/form_file.h"
+#include "console/window_class.h"
 #include "resources/artwork.h"
 #include "tests/support/test_support.h"
 
@@ -6,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -74,7 +77,7 @@ const Entry collection[] = {
     {":/dialog/image/Team2_winner.png", 615, 733, Ground::opaque},
     {":/dialog/image/Tie.png", 615, 733, Ground::opaque},
     {":/dialog/image/YES.png", 146, 56, Ground::transparent},
-    {":/dialog/image/K_안내문.png", 949, 742, Ground::opaque},
+    {":/dialog/image/K_안내문.png", 949, 718, Ground::opaque},
 };
 
 QString path_of(const Entry &entry) {
@@ -177,7 +180,7 @@ private slots:
     void right_robots_mirror_the_left_ones();
     void result_yes_button_lies_in_the_empty_band_data();
     void result_yes_button_lies_in_the_empty_band();
-    void help_yes_button_lies_below_the_content();
+    void help_sheet_fits_the_screen_with_its_ok_below_the_content();
 };
 
 void ArtworkTest::initTestCase() {
@@ -371,10 +374,21 @@ void ArtworkTest::result_yes_button_lies_in_the_empty_band() {
     QVERIFY(first_not_white(picture, QRect(0, 0, picture.width(), band.top())).x() >= 0);
 }
 
-void ArtworkTest::help_yes_button_lies_below_the_content() {
+void ArtworkTest::help_sheet_fits_the_screen_with_its_ok_below_the_content() {
+    GameFlags flags;
+    WindowClass page(FormFile::read(shipped_form(QStringLiteral("untitled.ui"))), flags);
+    page.help();
+    const QSize dialog = page.help_dialog()->size();
+    const QRect ok = page.help_ok_btn()->geometry();
+    page.help_dialog()->hide();
     const QImage picture = load(QStringLiteral(":/dialog/image/K_안내문.png"));
-    const QSize dialog(949, 784);
-    const QRect yes(423, 734, 104, 40);
+
+    // Shown at its own size, not stretched, and small enough for a 1366 x 768 screen.
+    QCOMPARE(dialog, picture.size());
+    QVERIFY2(dialog.width() <= 1366 && dialog.height() <= 768,
+             qPrintable(QStringLiteral("%1 x %2").arg(dialog.width()).arg(dialog.height())));
+    QVERIFY(QRect(QPoint(0, 0), dialog).contains(ok));
+    QCOMPARE(ok.center().x(), dialog.width() / 2);
 
     int last_content_row = -1;
     for (int y = picture.height() - 1; y >= 0 && last_content_row < 0; --y) {
@@ -384,14 +398,12 @@ void ArtworkTest::help_yes_button_lies_below_the_content() {
     }
     // The sheet is not blank: it runs well down towards its bottom band.
     QVERIFY2(last_content_row > 600, qPrintable(QString::number(last_content_row)));
-    const QRect under = under_widget(yes, dialog, picture.size());
+    const QRect under = under_widget(ok, dialog, picture.size());
     QVERIFY2(under.top() > last_content_row,
              qPrintable(QStringLiteral("content ends at row %1, the button starts at row %2")
                             .arg(last_content_row)
                             .arg(under.top())));
-    // Stretched into the dialog, the content's last row still ends above the button.
-    const double shown_end = (last_content_row + 1) * double(dialog.height()) / picture.height();
-    QVERIFY(shown_end <= yes.top());
+    QVERIFY(first_not_white(picture, under).x() < 0);
 }
 
 QTEST_MAIN(ArtworkTest)

@@ -50,10 +50,9 @@ struct GamePage {
         page->time_min()->setValue(minutes);
         page->time_sec()->setValue(seconds);
     }
+    // The clock as the operator reads it.
     QString clock() const {
-        return QStringLiteral("%1:%2")
-            .arg(page->time_min()->value())
-            .arg(page->time_sec()->value());
+        return page->time_min()->text() + QLatin1Char(':') + page->time_sec()->text();
     }
     void set_scores(int team1, int team2) {
         page->team1_num()->setText(QString::number(team1));
@@ -83,6 +82,8 @@ private slots:
     void start_pause_resume();
     void pause_drops_the_part_second();
     void countdown_from_the_longest_setting();
+    void seconds_show_two_digits_data();
+    void seconds_show_two_digits();
     void run_out_data();
     void run_out();
     void reset_clears_the_match_only();
@@ -99,7 +100,7 @@ private slots:
 void ConsoleTest::setup_state() {
     GamePage game;
     QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{17, 150, 150}));
-    QCOMPARE(game.clock(), QStringLiteral("5:0"));
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QCOMPARE(game->time_sec()->singleStep(), 5);
     QCOMPARE(game->match_fields().user_time, 0);
     QCOMPARE(game->match_fields().team1_color, 0);
@@ -241,7 +242,7 @@ void ConsoleTest::start_pause_resume() {
 
     game.set_clock(9, 9); // changed while running: only the display, until the next tick
     game->timeout_run();
-    QCOMPARE(game.clock(), QStringLiteral("1:4"));
+    QCOMPARE(game.clock(), QStringLiteral("1:04"));
 }
 
 void ConsoleTest::pause_drops_the_part_second() {
@@ -254,7 +255,7 @@ void ConsoleTest::pause_drops_the_part_second() {
     // The resume waits a whole second again rather than the 0.4 s left of the interrupted one.
     QVERIFY2(game->timer()->remainingTime() > 900,
              qPrintable(QString::number(game->timer()->remainingTime())));
-    QCOMPARE(game.clock(), QStringLiteral("5:0"));
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
 }
 
 void ConsoleTest::countdown_from_the_longest_setting() {
@@ -266,10 +267,47 @@ void ConsoleTest::countdown_from_the_longest_setting() {
     for (int tick = 0; tick < 58; ++tick) {
         game->timeout_run();
     }
-    QCOMPARE(game.clock(), QStringLiteral("60:0"));
+    QCOMPARE(game.clock(), QStringLiteral("60:00"));
     game->timeout_run();
     QCOMPARE(game.clock(), QStringLiteral("59:59"));
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
+}
+
+void ConsoleTest::seconds_show_two_digits_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("after_a_tick");
+    QTest::newRow("7") << "7" << 7 << "0:07"
+                       << "0:06";
+    QTest::newRow("07") << "07" << 7 << "0:07"
+                        << "0:06";
+    QTest::newRow("0 (the match ends at once)") << "0" << 0 << "0:00"
+                                                << "0:00";
+    QTest::newRow("10") << "10" << 10 << "0:10"
+                        << "0:09";
+    QTest::newRow("59") << "59" << 59 << "0:59"
+                        << "0:58";
+}
+
+void ConsoleTest::seconds_show_two_digits() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, after_a_tick);
+    GamePage game;
+    game->time_min()->setValue(0);
+    game->time_sec()->setFocus();
+    game->time_sec()->selectAll();
+    QTest::keyClicks(game->time_sec(), typed);
+    QTest::keyClick(game->time_sec(), Qt::Key_Return);
+    QCOMPARE(game->time_sec()->value(), value);
+    QCOMPARE(game.clock(), shown);
+    // The countdown keeps two digits on the way down.
+    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+    game->dialog_close();
+    game->timeout_run();
+    QCOMPARE(game.clock(), after_a_tick);
 }
 
 void ConsoleTest::run_out_data() {
@@ -299,7 +337,7 @@ void ConsoleTest::run_out() {
     QCOMPARE(game.flags.start_flag, 1); // still 1 until a reset
     QCOMPARE(game->start_btn()->styleSheet(), stop_picture);
     QVERIFY(!game->timer()->isActive());
-    QCOMPARE(game.clock(), QStringLiteral("0:0"));
+    QCOMPARE(game.clock(), QStringLiteral("0:00"));
     QVERIFY(!game->field_dialog()->isVisible());
     QVERIFY(game->finish_dialog()->isVisible());
     QCOMPARE(game->camthread()->referee_state(), RefereeState::waiting_for_kickoff);
@@ -309,7 +347,7 @@ void ConsoleTest::run_out() {
     QVERIFY(!game->finish_dialog()->isVisible());
     QCOMPARE(game.flags.start_flag, 0);
     QCOMPARE(game->start_btn()->styleSheet(), start_picture);
-    QCOMPARE(game.clock(), QStringLiteral("5:0"));
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QVERIFY(!game.blurred());
 }
 
@@ -335,7 +373,7 @@ void ConsoleTest::reset_clears_the_match_only() {
     game->clicked_reset();
 
     QVERIFY(!game->timer()->isActive());
-    QCOMPARE(game.clock(), QStringLiteral("5:0"));
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QCOMPARE(game->team1_num()->text(), QStringLiteral("0"));
     QCOMPARE(game->team2_num()->text(), QStringLiteral("0"));
     QCOMPARE(game->camthread()->right_score, 0);
@@ -455,8 +493,8 @@ void ConsoleTest::dialog_stacking() {
     QCOMPARE(QApplication::activeModalWidget(), game->finish_dialog());
     QTest::mouseClick(game->finish_btn(), Qt::LeftButton);
     QVERIFY(game->help_dialog()->isVisible());
-    QCOMPARE(game->help_ok_btn()->geometry(), QRect(423, 734, 104, 40));
-    QCOMPARE(game->help_dialog()->size(), QSize(949, 784));
+    QCOMPARE(game->help_ok_btn()->geometry(), QRect(423, 666, 104, 40));
+    QCOMPARE(game->help_dialog()->size(), QSize(949, 718));
     QCOMPARE(game->help_dialog()->windowTitle(), QStringLiteral("Help"));
     QTest::mouseClick(game->help_ok_btn(), Qt::LeftButton);
     QVERIFY(!game->help_dialog()->isVisible());

@@ -45,7 +45,8 @@ class LoginDialogTest : public QObject {
 private slots:
     void children_data();
     void children();
-    void creation_order_is_tab_order();
+    void focus_starts_in_the_user_id_and_tab_goes_round();
+    void caution_note_takes_no_input();
     void fields_use_gulim_15_and_mask_the_password();
     void login_button_opens_a_frameless_application_modal_dialog();
     void return_presses_login_and_closes_data();
@@ -130,27 +131,59 @@ void LoginDialogTest::children() {
     }
 }
 
-void LoginDialogTest::creation_order_is_tab_order() {
+void LoginDialogTest::focus_starts_in_the_user_id_and_tab_goes_round() {
     const ProgramWindow program(camera_at(no_camera));
     QDialog *dialog = program.camera_page().login_dialog();
-    const QStringList created{"Login_label", "dialog_login", "caution_txt",
-                              "group_Box1",  "group_Box2",   "id_label",
-                              "pass_label",  "id_txt",       "pass_txt"};
-    QStringList chain;
-    for (QWidget *widget = dialog->nextInFocusChain(); widget != dialog;
-         widget = widget->nextInFocusChain()) {
-        if (created.contains(widget->objectName())) {
-            chain << widget->objectName();
-        }
-    }
-    QCOMPARE(chain, created);
-    // And a real Tab goes from the user ID to the password.
-    open_login(program);
     QLineEdit *id_txt = field(program, "id_txt");
-    id_txt->setFocus();
-    QTRY_VERIFY(id_txt->hasFocus());
-    QTest::keyClick(id_txt, Qt::Key_Tab);
-    QTRY_VERIFY(field(program, "pass_txt")->hasFocus());
+    QLineEdit *pass_txt = field(program, "pass_txt");
+    auto *login = dialog->findChild<QPushButton *>(QStringLiteral("dialog_login"));
+    open_login(program);
+    QTRY_COMPARE(QApplication::focusWidget(), id_txt);
+    // Typing replaces the pre-filled user ID.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ref7"));
+    QCOMPARE(id_txt->text(), QStringLiteral("ref7"));
+
+    const QList<QWidget *> forward{pass_txt, login, id_txt, pass_txt};
+    for (QWidget *next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    const QList<QWidget *> backward{id_txt, login, pass_txt};
+    for (QWidget *next : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    // Closed with the focus on LOGIN and opened again: back in the user ID.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), login);
+    QTest::keyClick(login, Qt::Key_Space);
+    QVERIFY(!dialog->isVisible());
+    page_button(program, "cam_login_btn")->click();
+    QCOMPARE(dialog->focusWidget(), id_txt);
+    QCOMPARE(id_txt->selectedText(), QStringLiteral("ref7"));
+    dialog->hide();
+}
+
+void LoginDialogTest::caution_note_takes_no_input() {
+    const ProgramWindow program(camera_at(no_camera));
+    QDialog *dialog = program.camera_page().login_dialog();
+    auto *note = dialog->findChild<QTextEdit *>(QStringLiteral("caution_txt"));
+    QLineEdit *pass_txt = field(program, "pass_txt");
+    open_login(program);
+    QVERIFY(note->isReadOnly());
+    QCOMPARE(note->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(note->textInteractionFlags(), Qt::TextInteractionFlags(Qt::NoTextInteraction));
+    QCOMPARE(note->viewport()->cursor().shape(), Qt::ArrowCursor);
+    // A click on the note leaves the focus where it was, and typing lands there, not on the
+    // note's picture.
+    pass_txt->setFocus();
+    QTRY_VERIFY(pass_txt->hasFocus());
+    QTest::mouseClick(note->viewport(), Qt::LeftButton, {}, QPoint(150, 30));
+    QVERIFY(pass_txt->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+    QTest::keyClicks(note, QStringLiteral("zw"));
+    QVERIFY(note->toPlainText().isEmpty());
+    QCOMPARE(pass_txt->text(), QStringLiteral("plorkxy"));
     dialog->hide();
 }
 

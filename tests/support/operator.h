@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -13,9 +14,10 @@ namespace test_support {
 
 // The program's fixed dialog sizes.
 const QSize login_size(439, 346);
-const QSize help_size(949, 784);
-const QSize overlay_size(439, 524); // prompt, kick-off and result alike
-const QPoint help_yes_centre(423 + 104 / 2, 734 + 40 / 2);
+const QSize help_size(949, 718);
+const QSize overlay_size(439, 524);           // prompt, kick-off and result alike
+const QRect help_yes_rect(423, 666, 104, 40); // within the help sheet
+const QPoint help_yes_centre = help_yes_rect.center();
 const QPoint login_button_centre(135 + 169 / 2, 190 + 47 / 2);
 
 constexpr int step_timeout_ms = 15000;

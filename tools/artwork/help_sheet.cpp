@@ -126,8 +126,10 @@ QImage help_sheet(const QSize &size) {
         top += draw_item(painter, i + 1, items[i], top) + 13;
     }
 
-    // The band explaining the four controls; the sheet's content ends with it at row 687.
-    const QRectF band(28, 532, size.width() - 56, 155);
+    // The band explaining the four controls; the sheet's content ends with it at row 654.
+    // The strip below is left blank for the dialog's OK button (rows 666 to 705), and the
+    // sheet is shown at its own size, so it fits a 1366 x 768 screen with room to spare.
+    const QRectF band(28, 500, size.width() - 56, 155);
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette::pale_yellow);
     painter.drawRoundedRect(band, 22, 22);
@@ -155,5 +157,5 @@ QImage help_sheet(const QSize &size) {
 } // namespace
 
 Picture help_sheet_picture() {
-    return {"dialog", QStringLiteral("K_안내문.png"), {949, 742}, help_sheet};
+    return {"dialog", QStringLiteral("K_안내문.png"), {949, 718}, help_sheet};
 }

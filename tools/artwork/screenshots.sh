@@ -92,7 +92,7 @@ click_in '^AI Vexlo Cup$' 1121 396       # play
 wait_for_window '^Help$'
 sleep 1
 shot help-dialog.png
-click_in '^Help$' 475 754                # the help dialog's YES
+click_in '^Help$' 475 686                # the help dialog's YES
 sleep 2
 xdotool mousemove 700 760
 shot game-page.png
