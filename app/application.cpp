@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/close_request_filter.h"
+#include "app/display_check.h"
 #include "app/main_stack.h"
 #include "camera/sub_window.h"
 #include "common/termination_signals.h"
@@ -37,6 +38,7 @@ int run_application(int argc, char **argv) {
         // Both forms are read and checked before the application object exists, so a broken
         // form ends start-up before anything is shown.
         const StartupInputs inputs = StartupInputs::read();
+        require_display(argc, argv);
         QApplication app(argc, argv);
         const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
         // Both close the window instead of ending the process, so that every way out runs

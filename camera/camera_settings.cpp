@@ -1,7 +1,7 @@
 #include "camera/camera_settings.h"
 
 #include "camera/camera_host.h"
-#include "camera/regular_file.h"
+#include "common/regular_file.h"
 #include "common/startup_error.h"
 
 #include <QList>

@@ -39,6 +39,10 @@ TerminationSignals::TerminationSignals() : QObject(nullptr) {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, &previous_interrupt_);
     ::sigaction(SIGTERM, &action, &previous_terminate_);
+    ::sigaction(SIGHUP, nullptr, &previous_hangup_);
+    if (previous_hangup_.sa_handler != SIG_IGN) {
+        ::sigaction(SIGHUP, &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
@@ -47,6 +51,7 @@ TerminationSignals::~TerminationSignals() {
     }
     ::sigaction(SIGINT, &previous_interrupt_, nullptr);
     ::sigaction(SIGTERM, &previous_terminate_, nullptr);
+    ::sigaction(SIGHUP, &previous_hangup_, nullptr);
     handler_write_fd = -1;
     delete notifier_;
     ::close(fds_[0]);

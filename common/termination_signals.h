@@ -6,10 +6,11 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into the signal `requested`, delivered by the event loop, so that
-// an interrupt from the terminal or a service manager's stop takes the program's ordinary way
-// out. The handler only writes a byte into a socket pair; the event loop reads it, since no Qt
-// call is safe inside a signal handler.
+// Turns SIGINT, SIGTERM and SIGHUP into the signal `requested`, delivered by the event loop,
+// so that an interrupt from the terminal, a service manager's stop or the terminal closing
+// takes the program's ordinary way out. A hang-up ignored from the start (as under nohup)
+// stays ignored. The handler only writes a byte into a socket pair; the event loop reads it, since
+// no Qt call is safe inside a signal handler.
 //
 // One instance at a time. The previous handlers are back once it is destroyed.
 class TerminationSignals : public QObject {
@@ -28,4 +29,5 @@ private:
     QSocketNotifier *notifier_ = nullptr;
     struct sigaction previous_interrupt_ {};
     struct sigaction previous_terminate_ {};
+    struct sigaction previous_hangup_ {};
 };

@@ -156,6 +156,7 @@ private slots:
     void refuses_addresses_beyond_loopback();
     void ends_cleanly_on_termination_data();
     void ends_cleanly_on_termination();
+    void a_hang_up_ignored_from_the_start_stays_ignored();
 };
 
 void CameraSimulatorTest::stamp_survives_jpeg_data() {
@@ -497,6 +498,7 @@ void CameraSimulatorTest::ends_cleanly_on_termination_data() {
     QTest::addColumn<int>("signal_number");
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
 }
 
 void CameraSimulatorTest::ends_cleanly_on_termination() {
@@ -512,6 +514,25 @@ void CameraSimulatorTest::ends_cleanly_on_termination() {
     QVERIFY(sim.wait_for_exit(5000));
     QCOMPARE(sim.exit_code(), 0);
     QVERIFY(stream.closes_within(3000));
+}
+
+void CameraSimulatorTest::a_hang_up_ignored_from_the_start_stays_ignored() {
+    // As nohup starts a program: the simulator inherits SIGHUP ignored.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    QCOMPARE(::sigaction(SIGHUP, &ignore, &previous), 0);
+    CameraSimulator sim({"--host", "127.0.4.12", "--fps", "50"});
+    const bool started = sim.start();
+    ::sigaction(SIGHUP, &previous, nullptr);
+    QVERIFY2(started, qPrintable(sim.error_text()));
+    QCOMPARE(::kill(static_cast<pid_t>(sim.pid()), SIGHUP), 0);
+    QVERIFY2(!sim.wait_for_exit(1000), "a hang-up ended the simulator");
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), "/videostream.cgi?loginuse=plork&loginpas=plork"));
+    QVERIFY(stream.head().startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(sim.stop());
 }
 
 QTEST_MAIN(CameraSimulatorTest)

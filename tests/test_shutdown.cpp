@@ -14,7 +14,7 @@ using namespace test_support;
 namespace {
 
 // How the operator, or the system, asks the program to end.
-enum class Ending { close_request, sigterm, sigint };
+enum class Ending { close_request, sigterm, sigint, sighup };
 
 // What is on screen when it is asked.
 enum class State {
@@ -141,6 +141,9 @@ void ShutdownTest::ask_to_end(ProgramOnX &program, Ending ending) {
     case Ending::sigint:
         QCOMPARE(::kill(static_cast<pid_t>(program.pid()), SIGINT), 0);
         return;
+    case Ending::sighup:
+        QCOMPARE(::kill(static_cast<pid_t>(program.pid()), SIGHUP), 0);
+        return;
     }
 }
 
@@ -194,6 +197,12 @@ void ShutdownTest::every_way_out_ends_the_program_cleanly_data() {
     QTest::newRow("prompt, stream stalled, SIGTERM")
         << State::prompt_dialog << stalled << Ending::sigterm;
     QTest::newRow("login dialog, SIGINT") << State::login_dialog << none << Ending::sigint;
+    // The terminal the program was started from has been closed.
+    QTest::newRow("kick-off dialog, SIGHUP")
+        << State::kickoff_dialog << ball_on_spot << Ending::sighup;
+    QTest::newRow("prompt, stream stalled, SIGHUP")
+        << State::prompt_dialog << stalled << Ending::sighup;
+    QTest::newRow("camera page, SIGHUP") << State::camera_page << none << Ending::sighup;
 }
 
 void ShutdownTest::every_way_out_ends_the_program_cleanly() {

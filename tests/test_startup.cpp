@@ -8,24 +8,36 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace test_support;
 
 namespace {
 
-QByteArray game_form_with(const QString &pattern, const QString &replacement) {
-    QString text = QString::fromUtf8(read_file(shipped_form(QStringLiteral("untitled.ui"))));
+QByteArray shipped_form_with(const QString &name, const QString &pattern,
+                             const QString &replacement) {
+    QString text = QString::fromUtf8(read_file(shipped_form(name)));
     const QString before = text;
     text.replace(QRegularExpression(pattern), replacement);
     if (text == before) {
         qFatal("pattern %s does not occur in the shipped form", qPrintable(pattern));
     }
     return text.toUtf8();
+}
+
+QByteArray game_form_with(const QString &pattern, const QString &replacement) {
+    return shipped_form_with(QStringLiteral("untitled.ui"), pattern, replacement);
+}
+
+QByteArray camera_form_with(const QString &pattern, const QString &replacement) {
+    return shipped_form_with(QStringLiteral("untitled3.ui"), pattern, replacement);
 }
 
 // Runs start-up in a folder that holds the given files, from inside this process.
@@ -58,6 +70,8 @@ class StartupTest : public QObject {
 private slots:
     void broken_forms_end_startup_data();
     void broken_forms_end_startup();
+    void no_display_ends_startup_with_one_line_data();
+    void no_display_ends_startup_with_one_line();
     void normal_start_builds_the_window();
     void closing_the_window_ends_the_event_loop();
 };
@@ -65,58 +79,129 @@ private slots:
 void StartupTest::broken_forms_end_startup_data() {
     QTest::addColumn<QByteArray>("game_form"); // empty: file absent
     QTest::addColumn<QByteArray>("camera_form");
-    QTest::addColumn<QStringList>("message_parts");
+    QTest::addColumn<bool>("game_form_is_a_pipe");
+    // The one line on standard error, without the program's name.
+    QTest::addColumn<QString>("message");
 
     const QByteArray game = read_file(shipped_form(QStringLiteral("untitled.ui")));
     const QByteArray camera = read_file(shipped_form(QStringLiteral("untitled3.ui")));
+    const QString start_button =
+        QStringLiteral("<widget class=\"QPushButton\" name=\"start_btn\">");
 
-    QTest::newRow("no forms") << QByteArray() << QByteArray()
-                              << QStringList{"untitled.ui", "not found"};
+    QTest::newRow("no forms") << QByteArray() << QByteArray() << false
+                              << "untitled.ui: form file not found in the working directory";
     QTest::newRow("only the game form")
-        << game << QByteArray() << QStringList{"untitled3.ui", "not found"};
+        << game << QByteArray() << false
+        << "untitled3.ui: form file not found in the working directory";
+    QTest::newRow("game form is a named pipe")
+        << QByteArray() << camera << true << "untitled.ui: is a named pipe, not a regular file";
     QTest::newRow("truncated game form")
-        << game.left(game.size() / 2) << camera << QStringList{"untitled.ui", "not a valid form"};
-    QTest::newRow("garbage camera form") << game << QByteArray("\x01\x02 not xml at all")
-                                         << QStringList{"untitled3.ui", "not a valid form"};
+        << game.left(game.size() / 2) << camera << false
+        << "untitled.ui: not a valid form: Premature end of document. at line 29, column 97";
+    QTest::newRow("garbage camera form")
+        << game << QByteArray("\x01\x02 not xml at all") << false
+        << "untitled3.ui: not a valid form: Start tag expected. at line 1, column 1";
     QTest::newRow("xml that is no form")
-        << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << camera
-        << QStringList{"untitled.ui", "not a valid form", "<html>"};
+        << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << camera << false
+        << "untitled.ui: not a valid form: the root element is <html>, not <ui>";
     QTest::newRow("top-level widget not a main window")
         << game_form_with(QStringLiteral("<widget class=\"QMainWindow\""),
                           QStringLiteral("<widget class=\"QDialog\""))
-        << camera << QStringList{"untitled.ui", "QDialog", "expected a QMainWindow"};
+        << camera << false
+        << "untitled.ui: not a valid form: its top-level widget is a QDialog, expected a "
+           "QMainWindow";
     QTest::newRow("start button missing")
         << game_form_with(QStringLiteral("name=\"start_btn\""), QStringLiteral("name=\"go_btn\""))
-        << camera << QStringList{"untitled.ui", "start_btn", "QPushButton"};
+        << camera << false
+        << "untitled.ui: the form has no widget named 'start_btn' (expected a QPushButton)";
+    QTest::newRow("start button of an unknown class")
+        << game_form_with(start_button,
+                          QStringLiteral("<widget class=\"QPushButon\" name=\"start_btn\">"))
+        << camera << false
+        << "untitled.ui: line 46: widget 'start_btn' has the class 'QPushButon', which the form "
+           "loader cannot create";
+    // Everything inside it is lost too; the cause is named, not the first missing child.
+    QTest::newRow("central widget of an unknown class")
+        << game_form_with(QStringLiteral("<widget class=\"QWidget\" name=\"centralwidget\">"),
+                          QStringLiteral("<widget class=\"QWidgetX\" name=\"centralwidget\">"))
+        << camera << false
+        << "untitled.ui: line 7: widget 'centralwidget' has the class 'QWidgetX', which the form "
+           "loader cannot create";
+    QTest::newRow("layout of an unknown class")
+        << game_form_with(
+               QStringLiteral("(<widget class=\"QFrame\" name=\"video_frame\">)"),
+               QStringLiteral("\\1<layout class=\"QFlowLayout\" name=\"video_layout\"/>"))
+        << camera << false
+        << "untitled.ui: line 9: layout 'video_layout' has the class 'QFlowLayout', which the "
+           "form loader cannot create";
+    QTest::newRow("start button twice")
+        << game_form_with(QStringLiteral("(") + start_button + QStringLiteral(".*?</widget>)"),
+                          QStringLiteral("\\1\n\\1"))
+        << camera << false
+        << "untitled.ui: widget 'start_btn' is defined 2 times (lines 46, 47); the program needs "
+           "exactly one";
+    QTest::newRow("play twice on the camera page")
+        << game
+        << camera_form_with(
+               QStringLiteral(
+                   "(?s)(<widget class=\"QPushButton\" name=\"cam_start_btn\">.*?</widget>)"),
+               QStringLiteral("\\1\n\\1"))
+        << false
+        << "untitled3.ui: widget 'cam_start_btn' is defined 2 times (lines 10, 12); the program "
+           "needs exactly one";
+    QTest::newRow("property the start button does not have")
+        << game_form_with(
+               QStringLiteral("(name=\"start_btn\">)"),
+               QStringLiteral(
+                   "\\1<property name=\"alignment\"><set>Qt::AlignCenter</set></property>"))
+        << camera << false
+        << "untitled.ui: line 46: widget 'start_btn': the form loader reports: The set-type "
+           "property alignment could not be read.";
+    // Well-formed XML the loader does not accept: its own warning stays off standard error.
+    QTest::newRow("unknown element in a property")
+        << game_form_with(
+               QStringLiteral("(name=\"start_btn\">.*?<property name=\"text\">)<string/>"),
+               QStringLiteral("\\1<strin/>"))
+        << camera << false
+        << "untitled.ui: not a valid form: An error has occurred while reading the UI file at "
+           "line 46, column 301: Unexpected element strin";
     QTest::newRow("score label held as a button")
         << game_form_with(QStringLiteral("<widget class=\"QLabel\" name=\"team1_num\">"),
                           QStringLiteral("<widget class=\"QPushButton\" name=\"team1_num\">"))
-        << camera << QStringList{"untitled.ui", "team1_num", "is a QPushButton, expected a QLabel"};
+        << camera << false
+        << "untitled.ui: line 24: widget 'team1_num' is a QPushButton, expected a QLabel";
     QTest::newRow("score label over 99")
         << game_form_with(QStringLiteral("(name=\"team2_num\">.*?<string>)0(</string>)"),
                           QStringLiteral("\\1100\\2"))
-        << camera << QStringList{"untitled.ui", "team2_num", "'100'"};
+        << camera << false
+        << "untitled.ui: label 'team2_num' holds '100', expected a score from 0 to 99";
     QTest::newRow("score label not a number")
         << game_form_with(QStringLiteral("(name=\"team1_num\">.*?<string>)0(</string>)"),
                           QStringLiteral("\\1zero\\2"))
-        << camera << QStringList{"untitled.ui", "team1_num", "'zero'"};
+        << camera << false
+        << "untitled.ui: label 'team1_num' holds 'zero', expected a score from 0 to 99";
     QTest::newRow("camera page without play")
         << game
         << QString::fromUtf8(camera)
                .replace(QStringLiteral("cam_start_btn"), QStringLiteral("play"))
                .toUtf8()
-        << QStringList{"untitled3.ui", "cam_start_btn"};
+        << false
+        << "untitled3.ui: the form has no widget named 'cam_start_btn' (expected a QPushButton)";
 }
 
 void StartupTest::broken_forms_end_startup() {
     QFETCH(QByteArray, game_form);
     QFETCH(QByteArray, camera_form);
-    QFETCH(QStringList, message_parts);
+    QFETCH(bool, game_form_is_a_pipe);
+    QFETCH(QString, message);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     if (!game_form.isEmpty()) {
         write_file(dir.filePath(QStringLiteral("untitled.ui")), game_form);
+    }
+    if (game_form_is_a_pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("untitled.ui"))), 0600), 0);
     }
     if (!camera_form.isEmpty()) {
         write_file(dir.filePath(QStringLiteral("untitled3.ui")), camera_form);
@@ -124,16 +209,9 @@ void StartupTest::broken_forms_end_startup() {
 
     const ProgramRun run = run_program(dir.path(), 20000);
     QVERIFY2(run.finished, "the program did not end by itself");
-    QVERIFY(run.exit_code != 0);
-    // One line of ours; Qt itself may warn about the broken form before it.
-    const QStringList ours = QString::fromUtf8(run.err)
-                                 .split(QLatin1Char('\n'))
-                                 .filter(QRegularExpression(QStringLiteral("^vexlo-cup: ")));
-    QCOMPARE(ours.size(), 1);
-    const QString err = ours.first();
-    for (const QString &part : message_parts) {
-        QVERIFY2(err.contains(part), qPrintable(err));
-    }
+    QCOMPARE(run.exit_code, 1);
+    // One line, and nothing from Qt or its form loader besides.
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("vexlo-cup: ") + message + '\n');
     QVERIFY(run.out.isEmpty());
 
     // The same failure inside a running application leaves no window on screen.
@@ -142,11 +220,56 @@ void StartupTest::broken_forms_end_startup() {
         read_and_build(dir.path());
     } catch (const StartupError &error) {
         failed = true;
-        QCOMPARE(QString::fromStdString(error.what()),
-                 err.mid(err.indexOf(QLatin1String(": ")) + 2));
+        QCOMPARE(QString::fromStdString(error.what()), message);
     }
     QVERIFY(failed);
     QCOMPARE(visible_top_level_windows(), 0);
+}
+
+void StartupTest::no_display_ends_startup_with_one_line_data() {
+    QTest::addColumn<QString>("platform_variable"); // null: unset
+    QTest::addColumn<QString>("display_variable");  // null: unset
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    // No X server listens on these displays: the test servers take :80 to :89.
+    QTest::newRow("DISPLAY not set") << QString() << QString() << QStringList()
+                                     << "no display could be opened: DISPLAY is not set";
+    QTest::newRow("no server at DISPLAY")
+        << QString() << ":7391" << QStringList() << "no display could be opened at DISPLAY=:7391";
+    QTest::newRow("xcb chosen by the variable")
+        << "xcb"
+        << ":7391" << QStringList() << "no display could be opened at DISPLAY=:7391";
+    QTest::newRow("display given on the command line")
+        << QString() << QString() << QStringList{"-display", ":7392"}
+        << "no display could be opened at -display :7392";
+    QTest::newRow("xcb chosen on the command line")
+        << "offscreen" << QString() << QStringList{"-platform", "xcb"}
+        << "no display could be opened: DISPLAY is not set";
+}
+
+void StartupTest::no_display_ends_startup_with_one_line() {
+    QFETCH(QString, platform_variable);
+    QFETCH(QString, display_variable);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    copy_forms_into(dir.path());
+    QProcessEnvironment environment = program_environment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    if (!platform_variable.isNull()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform_variable);
+    }
+    if (!display_variable.isNull()) {
+        environment.insert(QStringLiteral("DISPLAY"), display_variable);
+    }
+    const ProgramRun run = run_program(dir.path(), 20000, environment, arguments);
+    QVERIFY2(run.finished, "the program did not end by itself");
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("vexlo-cup: ") + message + '\n');
+    QVERIFY(run.out.isEmpty());
 }
 
 void StartupTest::normal_start_builds_the_window() {

@@ -1,4 +1,4 @@
-#include "camera/regular_file.h"
+#include "common/regular_file.h"
 
 #include "common/startup_error.h"
 
