@@ -358,18 +358,21 @@ int main(int argc, char **argv) {
     }
     std::vector<BuildFigures> results;
     for (const QString &build : builds) {
-        // The support code finds the program, the simulator and the forms through these.
-        qputenv("VEXLO_BINARY_DIR", QFile::encodeName(build));
-        qputenv("VEXLO_SOURCE_DIR", QFile::encodeName(source_of_build(build)));
-        std::printf("\n%s (sources %s), camera at %d fps\n", qPrintable(build),
-                    qPrintable(source_of_build(build)), camera_fps);
-        BuildFigures figures{build, {}};
-        for (const CaseSpec *spec : chosen) {
+        results.push_back({build, {}});
+    }
+    // Case by case, every build in turn: builds compared meet the same load on the machine.
+    for (const CaseSpec *spec : chosen) {
+        for (BuildFigures &figures : results) {
+            // The support code finds the program, the simulator and the forms through these.
+            const QString sources = source_of_build(figures.build_dir);
+            qputenv("VEXLO_BINARY_DIR", QFile::encodeName(figures.build_dir));
+            qputenv("VEXLO_SOURCE_DIR", QFile::encodeName(sources));
             figures.cases.emplace_back(spec, run_case(x, *spec, frames));
+            std::printf("\n%s (sources %s), camera at %d fps", qPrintable(figures.build_dir),
+                        qPrintable(sources), camera_fps);
             print_case(*spec, figures.cases.back().second);
             std::fflush(stdout);
         }
-        results.push_back(std::move(figures));
     }
     print_summary(results);
     return 0;
