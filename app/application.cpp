@@ -9,6 +9,7 @@
 #include "resources/artwork.h"
 
 #include <QApplication>
+#include <opencv2/core/utility.hpp>
 
 #include <iostream>
 
@@ -32,6 +33,9 @@ std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInpu
 int run_application(int argc, char **argv) {
     // First of all: the forms' style sheets name pictures of the collection.
     register_artwork();
+    // Every frame is handled in the window's thread, one at a time, on images too small to
+    // gain from splitting: with no worker pool, no idle threads wake and spin on each frame.
+    cv::setNumThreads(0);
     GameFlags flags;
     flags.clear();
     try {

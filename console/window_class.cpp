@@ -2,6 +2,7 @@
 
 #include "camera/video_thread.h"
 #include "common/form_file.h"
+#include "console/live_picture_painter.h"
 #include "console/two_digit_spin_box.h"
 
 #include <QGraphicsBlurEffect>
@@ -40,6 +41,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags) : flags_(g
         return clock_seconds ? new TwoDigitSpinBox(parent) : nullptr;
     });
     find_widgets(form);
+    new LivePicturePainter(video_label_);
 
     team1_color = 0;
     team2_color = 0;
