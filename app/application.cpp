@@ -16,13 +16,14 @@
 StartupInputs StartupInputs::read() {
     FormFile game_form = FormFile::read(QStringLiteral("untitled.ui"));
     FormFile camera_form = FormFile::read(QStringLiteral("untitled3.ui"));
-    return {std::move(game_form), std::move(camera_form), CameraSettings::load()};
+    return {std::move(game_form), std::move(camera_form), CameraSettings::load(),
+            PageMemory::of_user()};
 }
 
 std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInputs &inputs) {
     auto widget = std::make_unique<MainStack>();
     auto subWindow = std::make_unique<SubWindowClass>(inputs.camera_form, inputs.settings);
-    auto myWindow = std::make_unique<WindowClass>(inputs.game_form, flags);
+    auto myWindow = std::make_unique<WindowClass>(inputs.game_form, flags, inputs.memory);
     widget->add_pages(subWindow.release(), myWindow.release());
     widget->setFixedHeight(768);
     widget->setFixedWidth(1366);
@@ -36,6 +37,8 @@ int run_application(int argc, char **argv) {
     // Every frame is handled in the window's thread, one at a time, on images too small to
     // gain from splitting: with no worker pool, no idle threads wake and spin on each frame.
     cv::setNumThreads(0);
+    // Names the folders of the user's settings and match records.
+    QCoreApplication::setApplicationName(QStringLiteral("vexlo-cup"));
     GameFlags flags;
     flags.clear();
     try {
@@ -43,6 +46,9 @@ int run_application(int argc, char **argv) {
         // form ends start-up before anything is shown.
         const StartupInputs inputs = StartupInputs::read();
         require_display(argc, argv);
+        for (const QString &note : inputs.memory.last_match.notes) {
+            std::cerr << "vexlo-cup: " << note.toStdString() << std::endl;
+        }
         QApplication app(argc, argv);
         const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
         // Both close the window instead of ending the process, so that every way out runs

@@ -3,6 +3,7 @@
 #include "camera/camera_settings.h"
 #include "common/form_file.h"
 #include "common/match_state.h"
+#include "console/page_memory.h"
 
 #include <memory>
 
@@ -13,6 +14,7 @@ struct StartupInputs {
     FormFile game_form;
     FormFile camera_form;
     CameraSettings settings;
+    PageMemory memory;
 
     static StartupInputs read();
 };

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The codes of the match. Each keeps the number it has always had, so that a value read back
 // as an integer still means what it meant.
@@ -24,6 +25,31 @@ enum class RefereeState {
     waiting_for_ball,    // since start-up, a reset or a goal: no sighting and no prompt yet
     waiting_for_kickoff, // the ball has been seen or the prompt shown
     in_play,             // kicked off: goals are watched
+};
+
+// Everything that happens to a match, as its record names it.
+enum class MatchEvent {
+    start,       // START from idle: a new match begins
+    pause,       // START/STOP while the clock runs
+    resume,      // START/STOP while paused
+    reset,       // RESET during a match: the match is over without a result
+    kickoff,     // the ball seen in the centre circle: play begins
+    prompt,      // the operator is asked to put the ball in the centre
+    goal,        // a goal counted by the referee
+    score,       // a score changed by hand
+    clock,       // one second of the match clock
+    end,         // the clock ran out: the match is over with its result
+    camera_lost, // the live picture stopped
+    camera_back, // the live picture came back
+    restored,    // the program started again on this unfinished match
+};
+
+// Hears each event of the match from the operation that makes it happen.
+class MatchLog {
+public:
+    virtual ~MatchLog() = default;
+    // `team`: the scorer of a goal, or the team whose score was changed by hand.
+    virtual void match_event(MatchEvent event, std::optional<Team> team = std::nullopt) = 0;
 };
 
 // Process-wide flags of the match. One instance, owned by the application shell and
@@ -81,24 +107,31 @@ public:
 
 // The operations that change many parts of the match state at once. Every change of these
 // parts goes through them, so that label and counter, phase and clock flag, and the referee's
-// memory never disagree.
+// memory never disagree; each tells `log` what happened.
 
 constexpr int lowest_score = 0;
 constexpr int highest_score = 99;
 
 // Adds `delta` to the team's score as displayed, held within 0..99, and writes the result into
-// both the label and the counter. Returns the new score.
-int change_score(WorkerMatchFields &fields, ScoreBoard &board, Team team, int delta);
+// both the label and the counter. Returns the new score. `cause` is a goal or a score changed
+// by hand; a goal is told even at 99, a change by hand only when the score moved.
+int change_score(WorkerMatchFields &fields, ScoreBoard &board, Team team, int delta,
+                 MatchEvent cause, MatchLog &log);
 
-// The clock starts or resumes the match, or pauses it.
-void run_match(GameFlags &flags);
-void pause_match(GameFlags &flags);
+// The clock starts the match, resumes it from a pause, or pauses it.
+void run_match(GameFlags &flags, MatchLog &log);
+void pause_match(GameFlags &flags, MatchLog &log);
 
 // The time has run out: the match stops and a kick-off seen no longer counts. Scores, the
 // clock flag and the last scorer stay as they are until a reset.
-void end_match(GameFlags &flags, WorkerMatchFields &fields);
+void end_match(GameFlags &flags, WorkerMatchFields &fields, MatchLog &log);
 
 // Back to the state before the first start: both scores 0, no last scorer, not running, the
 // clock flag cleared and the referee waiting for the ball. The view, the colour band and the
 // ball's last column are left alone.
-void reset_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board);
+void reset_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board, MatchLog &log);
+
+// A match taken up again after the program ended during it: its scores and last scorer,
+// paused, with the referee waiting for the ball.
+void restore_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board, int team1,
+                   int team2, LastScorer last_scorer);

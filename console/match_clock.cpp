@@ -23,13 +23,19 @@ void WindowClass::clicked_start() {
         timer_->start(tick_ms);
         user_time = time_min_->value() * 60 + time_sec_->value();
         // A resume from pause goes on without asking for the ball again.
-        if (flags_.cam_calibration_flag != MatchPhase::paused) {
+        const bool starting = flags_.cam_calibration_flag != MatchPhase::paused;
+        // The match begins before its first prompt, so that the record holds both.
+        run_match(flags_, *this);
+        if (starting) {
+            playtime_minutes_ = time_min_->value();
+            playtime_seconds_ = time_sec_->value();
+            keep_settings();
             field_dialog_open();
+            match_event(MatchEvent::prompt);
         }
-        run_match(flags_);
     } else {
         timer_->stop();
-        pause_match(flags_);
+        pause_match(flags_, *this);
     }
     set_start_button_picture();
 }
@@ -39,7 +45,9 @@ void WindowClass::timeout_run() {
     // Minutes are not wrapped: an hour or more left shows as 60.
     time_min_->setValue(user_time / 60);
     time_sec_->setValue(user_time % 60);
-    if (user_time <= 0) {
+    if (user_time > 0) {
+        match_event(MatchEvent::clock);
+    } else {
         timer_->stop();
         dialog_close();
         finish_game();
@@ -50,7 +58,7 @@ void WindowClass::clicked_reset() {
     timer_->stop();
     time_min_->setValue(reset_minutes);
     time_sec_->setValue(0);
-    reset_match(flags_, *camthread_, *this);
+    reset_match(flags_, *camthread_, *this, *this);
     dialog_close();
     set_start_button_picture();
     blur_off();

@@ -1,28 +1,14 @@
 #pragma once
 
+#include "common/match_state.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
 
 #include <optional>
 
-// Everything that happens to a match, as its record names it.
-enum class MatchEvent {
-    start,       // START from idle: the record of a new match begins
-    pause,       // START/STOP while the clock runs
-    resume,      // START/STOP while paused
-    reset,       // RESET during a match: the match is over without a result
-    kickoff,     // the ball seen in the centre circle: play begins
-    prompt,      // the operator is asked to put the ball in the centre
-    goal,        // a goal counted by the referee
-    score,       // a score changed by hand
-    clock,       // one second of the match clock
-    end,         // the clock ran out: the match is over with its result
-    camera_lost, // the live picture stopped
-    camera_back, // the live picture came back
-    restored,    // the program started again on this unfinished match
-};
-
+// The name of each event in the record.
 QString event_name(MatchEvent event);
 std::optional<MatchEvent> event_named(const QString &name);
 // After these the match is over and its record is complete.

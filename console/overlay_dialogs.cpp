@@ -82,7 +82,7 @@ void WindowClass::dialog_close() {
 }
 
 void WindowClass::finish_game() {
-    end_match(flags_, *camthread_);
+    end_match(flags_, *camthread_, *this);
     blur_effect_->setEnabled(true);
     time_min_->setValue(0);
     time_sec_->setValue(0);

@@ -33,17 +33,14 @@ bool KeptSettings::operator==(const KeptSettings &other) const {
     return true;
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::of_user() {
-    return std::unique_ptr<SettingsStore>(new SettingsStore(
-        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                    QStringLiteral("vexlo-cup"), QStringLiteral("settings"))));
+QString SettingsStore::user_file() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("vexlo-cup"),
+                     QStringLiteral("settings"))
+        .fileName();
 }
 
 SettingsStore::SettingsStore(const QString &file)
-    : SettingsStore(std::make_unique<QSettings>(file, QSettings::NativeFormat)) {}
-
-SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings)
-    : settings_(std::move(settings)) {}
+    : settings_(std::make_unique<QSettings>(file, QSettings::NativeFormat)) {}
 
 SettingsStore::~SettingsStore() = default;
 

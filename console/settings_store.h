@@ -27,7 +27,7 @@ struct KeptSettings {
 class SettingsStore {
 public:
     // The user's own file in the configuration folder, apart from the camera's settings.
-    static std::unique_ptr<SettingsStore> of_user();
+    static QString user_file();
 
     explicit SettingsStore(const QString &file);
     ~SettingsStore();
@@ -38,7 +38,5 @@ public:
     QString file() const;
 
 private:
-    explicit SettingsStore(std::unique_ptr<QSettings> settings);
-
     std::unique_ptr<QSettings> settings_;
 };

@@ -3,8 +3,10 @@
 #include "camera/video_thread.h"
 #include "common/form_file.h"
 #include "console/live_picture_painter.h"
+#include "console/match_record.h"
 #include "console/two_digit_spin_box.h"
 
+#include <QFont>
 #include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -31,10 +34,14 @@ const char *const team2_pictures[] = {
     "QPushButton{border-image: url(:/image/image/White_tovi_R.png);}",
 };
 constexpr int team_picture_count = 4;
+constexpr int record_note_height = 30;
+constexpr int longest_clock_seconds = 60 * 60 + 59;
 
 } // namespace
 
-WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags) : flags_(game_flags) {
+WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const PageMemory &memory)
+    : flags_(game_flags), settings_(std::make_unique<SettingsStore>(memory.settings_file)),
+      record_(std::make_unique<MatchRecord>(memory.record_folder)) {
     form.apply_to(this, [](const QString &class_name, const QString &name, QWidget *parent) {
         const bool clock_seconds =
             name == QLatin1String("time_sec") && class_name == QLatin1String("QSpinBox");
@@ -42,25 +49,36 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags) : flags_(g
     });
     find_widgets(form);
     new LivePicturePainter(video_label_);
+    // A first run starts from 5:00, hue 17, saturation and value 150 and the first pictures.
+    const KeptSettings kept = settings_->load();
 
-    team1_color = 0;
-    team2_color = 0;
+    team1_color = kept.team1_color;
+    team2_color = kept.team2_color;
+    // Index 0 is the form's own picture.
+    if (team1_color != 0) {
+        team1_color_btn_->setStyleSheet(QString::fromUtf8(team1_pictures[team1_color]));
+    }
+    if (team2_color != 0) {
+        team2_color_btn_->setStyleSheet(QString::fromUtf8(team2_pictures[team2_color]));
+    }
 
-    time_min_->setValue(5);
-    time_sec_->setValue(0);
+    playtime_minutes_ = kept.playtime_minutes;
+    playtime_seconds_ = kept.playtime_seconds;
+    time_min_->setValue(playtime_minutes_);
+    time_sec_->setValue(playtime_seconds_);
     time_min_->setMaximum(60);
     time_sec_->setMaximum(59);
     time_sec_->setSingleStep(5);
 
     hue_Slider_->setSingleStep(1);
     hue_Slider_->setRange(0, 30);
-    hue_Slider_->setValue(17);
+    hue_Slider_->setValue(kept.hue);
     sat_Slider_->setSingleStep(1);
     sat_Slider_->setRange(0, 255);
-    sat_Slider_->setValue(150);
+    sat_Slider_->setValue(kept.saturation);
     val_Slider_->setSingleStep(1);
     val_Slider_->setRange(0, 255);
-    val_Slider_->setValue(150);
+    val_Slider_->setValue(kept.value);
 
     connect(hue_Slider_, &QSlider::valueChanged, this, &WindowClass::hue_changed);
     connect(sat_Slider_, &QSlider::valueChanged, this, &WindowClass::saturation_changed);
@@ -114,6 +132,25 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags) : flags_(g
 
     blur_effect_ = new QGraphicsBlurEffect();
     blur_effect_->setBlurRadius(11);
+
+    // A strip along the bottom of the live picture, above it and the camera's own notes.
+    record_note_ = new QLabel(video_label_->parentWidget());
+    record_note_->setObjectName(QStringLiteral("record_note"));
+    const QRect picture = video_label_->geometry();
+    record_note_->setGeometry(picture.x(), picture.bottom() + 1 - record_note_height,
+                              picture.width(), record_note_height);
+    record_note_->setStyleSheet(QStringLiteral(
+        "QLabel{color: #FFFFFF; background-color: rgba(82, 37, 0, 220); padding: 0 12px;"
+        " border-bottom-left-radius: 6px; border-bottom-right-radius: 6px;}"));
+    QFont note_font(QStringLiteral("DejaVu Sans"));
+    note_font.setPointSize(11);
+    note_font.setBold(true);
+    record_note_->setFont(note_font);
+    record_note_->hide();
+
+    if (memory.last_match.unfinished) {
+        take_up(*memory.last_match.unfinished);
+    }
 }
 
 WindowClass::~WindowClass() {
@@ -169,12 +206,15 @@ void WindowClass::update_image(const Frame &frame) {
 
 void WindowClass::hue_changed() {
     camthread_->lower_yellow[0] = hue_Slider_->value();
+    keep_settings();
 }
 void WindowClass::saturation_changed() {
     camthread_->lower_yellow[1] = sat_Slider_->value();
+    keep_settings();
 }
 void WindowClass::value_changed() {
     camthread_->lower_yellow[2] = val_Slider_->value();
+    keep_settings();
 }
 
 void WindowClass::change_cam() {
@@ -187,26 +227,90 @@ void WindowClass::change_cam() {
 }
 
 void WindowClass::clicked_team1_up() {
-    change_score(*camthread_, *this, Team::team1, +1);
+    change_score(*camthread_, *this, Team::team1, +1, MatchEvent::score, *this);
 }
 void WindowClass::clicked_team1_down() {
-    change_score(*camthread_, *this, Team::team1, -1);
+    change_score(*camthread_, *this, Team::team1, -1, MatchEvent::score, *this);
 }
 void WindowClass::clicked_team2_up() {
-    change_score(*camthread_, *this, Team::team2, +1);
+    change_score(*camthread_, *this, Team::team2, +1, MatchEvent::score, *this);
 }
 void WindowClass::clicked_team2_down() {
-    change_score(*camthread_, *this, Team::team2, -1);
+    change_score(*camthread_, *this, Team::team2, -1, MatchEvent::score, *this);
 }
 
 void WindowClass::team1_change() {
     team1_color = (team1_color + 1) % team_picture_count;
     team1_color_btn_->setStyleSheet(QString::fromUtf8(team1_pictures[team1_color]));
+    keep_settings();
 }
 
 void WindowClass::team2_change() {
     team2_color = (team2_color + 1) % team_picture_count;
     team2_color_btn_->setStyleSheet(QString::fromUtf8(team2_pictures[team2_color]));
+    keep_settings();
+}
+
+void WindowClass::keep_settings() {
+    KeptSettings kept;
+    kept.hue = hue_Slider_->value();
+    kept.saturation = sat_Slider_->value();
+    kept.value = val_Slider_->value();
+    kept.team1_color = team1_color;
+    kept.team2_color = team2_color;
+    kept.playtime_minutes = playtime_minutes_;
+    kept.playtime_seconds = playtime_seconds_;
+    // Told once: the match goes on, and a slider dragged would repeat it many times a second.
+    if (!settings_->save(kept) && !settings_failure_told_) {
+        std::cerr << "vexlo-cup: the settings cannot be saved in "
+                  << settings_->file().toStdString() << std::endl;
+        settings_failure_told_ = true;
+    }
+}
+
+void WindowClass::take_up(const UnfinishedMatch &match) {
+    restore_match(flags_, *camthread_, *this, match.moment.team1, match.moment.team2,
+                  static_cast<LastScorer>(std::clamp(match.last_scorer, 0, 2)));
+    user_time = std::clamp(match.moment.seconds_left, 0, longest_clock_seconds);
+    time_min_->setValue(user_time / 60);
+    time_sec_->setValue(user_time % 60);
+    set_start_button_picture();
+    show_record_state(record_->go_on_in(
+        match.path, {user_time, team1_num_->text().toInt(), team2_num_->text().toInt()}));
+}
+
+void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
+    // A match started at 0:00 ticks once to -1 before it ends; no time is left either way.
+    const MatchMoment moment{std::max(user_time, 0), team1_num_->text().toInt(),
+                             team2_num_->text().toInt()};
+    const int team_number = team ? static_cast<int>(*team) : 0;
+    show_record_state(event == MatchEvent::start ? record_->begin(event, moment)
+                                                 : record_->write(event, moment, team_number));
+}
+
+void WindowClass::show_record_state(bool written) {
+    if (written) {
+        record_note_->hide();
+        return;
+    }
+    const QString text = QStringLiteral("Match record not saved: ") + record_->error();
+    if (record_note_->toolTip() != text) {
+        // Once for each new reason, not for every line that fails the same way.
+        std::cerr << "vexlo-cup: " << text.toStdString() << std::endl;
+        record_note_->setToolTip(text);
+    }
+    record_note_->setText(record_note_->fontMetrics().elidedText(
+        text, Qt::ElideMiddle, record_note_->contentsRect().width() - 24));
+    record_note_->show();
+    record_note_->raise();
+}
+
+void WindowClass::picture_lost() {
+    match_event(MatchEvent::camera_lost);
+}
+
+void WindowClass::picture_back() {
+    match_event(MatchEvent::camera_back);
 }
 
 QString WindowClass::score_text(Team team) const {

@@ -3,6 +3,8 @@
 #include "camera/frame.h"
 #include "common/match_state.h"
 #include "console/overlay_dialog.h"
+#include "console/page_memory.h"
+#include "console/settings_store.h"
 #include "vision/referee.h"
 
 #include <QMainWindow>
@@ -16,14 +18,17 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTimer;
+class MatchRecord;
 class VideoThread;
 
 // The game page: live picture, scores, match clock, threshold sliders, view toggle and the
-// overlay dialogs. It owns the capture worker and is the referee's console.
+// overlay dialogs. It owns the capture worker and is the referee's console. It keeps its
+// settings and the record of each match in `memory`, and takes up the match that the last run
+// left unfinished there.
 class WindowClass : public QMainWindow, private PageMatchFields, public RefereeConsole {
     Q_OBJECT
 public:
-    WindowClass(const FormFile &form, GameFlags &flags);
+    WindowClass(const FormFile &form, GameFlags &flags, const PageMemory &memory);
     ~WindowClass() override;
 
     // RefereeConsole
@@ -31,6 +36,8 @@ public:
     void set_score_text(Team team, const QString &text) override;
     void announce(const QString &line) override;
     void pause_after_goal() override;
+    // MatchLog: each event goes into the match record at once.
+    void match_event(MatchEvent event, std::optional<Team> team = std::nullopt) override;
 
     VideoThread *camthread() const { return camthread_.get(); }
     const PageMatchFields &match_fields() const { return *this; }
@@ -64,6 +71,8 @@ public:
     OverlayDialog *help_dialog() const { return help_dialog_.get(); }
     QPushButton *help_ok_btn() const { return help_ok_btn_; }
     QGraphicsBlurEffect *blur_effect() const { return blur_effect_; }
+    // The note over the live picture while the match record cannot be written.
+    QLabel *record_note() const { return record_note_; }
 
 public slots:
     void update_image(const Frame &frame);
@@ -93,6 +102,10 @@ public slots:
     void dialog_close() override;
     void finish_game();
 
+    // The camera's live picture stopped or came back.
+    void picture_lost();
+    void picture_back();
+
 private:
     void find_widgets(const FormFile &form);
     void check_score_label(const FormFile &form, const QLabel *label) const;
@@ -100,6 +113,9 @@ private:
     void blur_on();
     void blur_off();
     static void make_modal_and_show(QDialog *dialog, int width, int height);
+    void keep_settings();
+    void take_up(const UnfinishedMatch &match);
+    void show_record_state(bool written);
 
     GameFlags &flags_;
     std::unique_ptr<VideoThread> camthread_;
@@ -135,4 +151,12 @@ private:
     QPushButton *help_ok_btn_ = nullptr;
     // Owned here until the first blurring dialog installs it on the page, which then owns it.
     QGraphicsBlurEffect *blur_effect_ = nullptr;
+
+    std::unique_ptr<SettingsStore> settings_;
+    bool settings_failure_told_ = false;
+    // The length of the match started last, as the clock boxes held it at its start.
+    int playtime_minutes_ = 0;
+    int playtime_seconds_ = 0;
+    std::unique_ptr<MatchRecord> record_;
+    QLabel *record_note_ = nullptr;
 };

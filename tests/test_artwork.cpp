@@ -376,7 +376,9 @@ void ArtworkTest::result_yes_button_lies_in_the_empty_band() {
 
 void ArtworkTest::help_sheet_fits_the_screen_with_its_ok_below_the_content() {
     GameFlags flags;
-    WindowClass page(FormFile::read(shipped_form(QStringLiteral("untitled.ui"))), flags);
+    const PrivatePageMemory memory;
+    WindowClass page(FormFile::read(shipped_form(QStringLiteral("untitled.ui"))), flags,
+                     memory.read());
     page.help();
     const QSize dialog = page.help_dialog()->size();
     const QRect ok = page.help_ok_btn()->geometry();

@@ -1,11 +1,17 @@
 #include "camera/video_thread.h"
 #include "common/form_file.h"
+#include "console/match_record.h"
+#include "console/match_record_reader.h"
+#include "console/settings_store.h"
 #include "console/window_class.h"
 #include "tests/support/match_codes.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGraphicsBlurEffect>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -23,13 +29,15 @@ const QString stop_picture =
     QStringLiteral("QPushButton{border-image: url(:/image/image/Stop_button.png);}");
 
 struct GamePage {
+    test_support::PrivatePageMemory own_memory;
     GameFlags flags;
     std::unique_ptr<WindowClass> page;
 
-    GamePage() {
+    // Kept settings and match records in `memory`, or in a folder of the page's own.
+    explicit GamePage(const test_support::PrivatePageMemory *memory = nullptr) {
         const FormFile form =
             FormFile::read(test_support::shipped_form(QStringLiteral("untitled.ui")));
-        page = std::make_unique<WindowClass>(form, flags);
+        page = std::make_unique<WindowClass>(form, flags, (memory ? memory : &own_memory)->read());
         page->show();
     }
     ~GamePage() {
@@ -66,6 +74,54 @@ void press_escape(QWidget *dialog) {
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
+BallSighting ball_at(int x, int y) {
+    BallSighting sighting;
+    sighting.found = true;
+    sighting.center.x = x;
+    sighting.center.y = y;
+    return sighting;
+}
+
+// In the order the matches began.
+QStringList record_files(const test_support::PrivatePageMemory &memory) {
+    QStringList files =
+        QDir(memory.record_folder()).entryList({QStringLiteral("*.jsonl")}, QDir::Files);
+    std::sort(files.begin(), files.end(), begun_before);
+    return files;
+}
+
+// The lines of one record file, each as "event left team1:team2", with " team N" after a goal
+// or a score changed by hand and " result" after the end.
+QStringList recorded(const test_support::PrivatePageMemory &memory, const QString &file) {
+    QStringList lines;
+    const QByteArray text =
+        test_support::read_file(memory.record_folder() + QLatin1Char('/') + file);
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        QString shown = QStringLiteral("%1 %2 %3:%4")
+                            .arg(object.value("event").toString())
+                            .arg(object.value("left").toInt())
+                            .arg(object.value("team1").toInt())
+                            .arg(object.value("team2").toInt());
+        if (object.contains("team")) {
+            shown += QStringLiteral(" team %1").arg(object.value("team").toInt());
+        }
+        if (object.contains("result")) {
+            shown += QLatin1Char(' ') + object.value("result").toString();
+        }
+        lines.append(shown);
+    }
+    return lines;
+}
+
+QStringList recorded_last(const test_support::PrivatePageMemory &memory) {
+    const QStringList files = record_files(memory);
+    return files.isEmpty() ? QStringList() : recorded(memory, files.last());
+}
+
 } // namespace
 
 class ConsoleTest : public QObject {
@@ -95,6 +151,14 @@ private slots:
     void blur_rules();
     void dialog_stacking();
     void escape_keys();
+
+    void record_follows_the_match();
+    void record_ends_with_the_result();
+    void unfinished_match_comes_back_paused_data();
+    void unfinished_match_comes_back_paused();
+    void going_on_and_starting_afresh_after_a_take_up();
+    void settings_come_back_in_the_next_run();
+    void record_failure_shows_a_note_and_the_match_goes_on();
 };
 
 void ConsoleTest::setup_state() {
@@ -526,3 +590,264 @@ void ConsoleTest::escape_keys() {
 
 QTEST_MAIN(ConsoleTest)
 #include "test_console.moc"
+
+void ConsoleTest::record_follows_the_match() {
+    test_support::PrivatePageMemory memory;
+    GamePage game(&memory);
+    // Before a start there is no match to record.
+    game->clicked_team1_up();
+    game->clicked_team1_down();
+    QVERIFY(record_files(memory).isEmpty());
+
+    game.set_clock(0, 40);
+    game->clicked_start();
+    VideoThread &referee = *game->camthread();
+    referee.referee_step(ball_at(215, 160)); // kick-off
+    referee.referee_step(ball_at(2, 160));   // at the left edge
+    referee.referee_step(BallSighting{});    // gone: team 1 scores
+    referee.referee_step(BallSighting{});    // still gone: the prompt
+    game->timeout_run();
+    game->timeout_run();
+    game->dialog_close();
+    game->clicked_team2_up();
+    game->clicked_team1_up();
+    game->clicked_team1_down();
+    game->clicked_team2_down();
+    game->clicked_team2_down(); // at 0: nothing changes, nothing is recorded
+    game->clicked_start();      // pause
+    game.set_clock(0, 30);      // changed while paused: the resume loads it
+    game->clicked_start();      // resume
+    game->picture_lost();
+    game->picture_back();
+    game->clicked_team2_up();
+    game->clicked_reset();
+    game->clicked_team1_up(); // after the reset: no match under way
+
+    QCOMPARE(record_files(memory).size(), 1);
+    QCOMPARE(recorded_last(memory), (QStringList{
+                                        "start 40 0:0",
+                                        "prompt 40 0:0",
+                                        "kickoff 40 0:0",
+                                        "goal 40 1:0 team 1",
+                                        "prompt 40 1:0",
+                                        "clock 39 1:0",
+                                        "clock 38 1:0",
+                                        "score 38 1:1 team 2",
+                                        "score 38 2:1 team 1",
+                                        "score 38 1:1 team 1",
+                                        "score 38 1:0 team 2",
+                                        "pause 38 1:0",
+                                        "resume 30 1:0",
+                                        "camera_lost 30 1:0",
+                                        "camera_back 30 1:0",
+                                        "score 30 1:1 team 2",
+                                        "reset 30 1:1",
+                                    }));
+    QVERIFY(game->record_note()->isHidden());
+}
+
+void ConsoleTest::record_ends_with_the_result() {
+    test_support::PrivatePageMemory memory;
+    GamePage game(&memory);
+    game.set_clock(0, 2);
+    game->clicked_start();
+    game->dialog_close();
+    game->clicked_team2_up();
+    game->timeout_run();
+    game->timeout_run(); // the last second: the match is over
+    QVERIFY(game->finish_dialog()->isVisible());
+    game->clicked_reset(); // the result's YES: nothing more for this match
+    QCOMPARE(recorded_last(memory),
+             (QStringList{"start 2 0:0", "prompt 2 0:0", "score 2 0:1 team 2", "clock 1 0:1",
+                          "end 0 0:1 team2"}));
+
+    // The next start begins the record of a new match; one started at 0:00 ends at once.
+    game.set_clock(0, 0);
+    game->clicked_start();
+    game->timeout_run();
+    QCOMPARE(record_files(memory).size(), 2);
+    QCOMPARE(recorded_last(memory), (QStringList{"start 0 0:0", "prompt 0 0:0", "end 0 0:0 draw"}));
+}
+
+void ConsoleTest::unfinished_match_comes_back_paused_data() {
+    QTest::addColumn<QStringList>("events"); // "event left team1 team2 [team]", after a start
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("team1");
+    QTest::addColumn<int>("team2");
+    QTest::addColumn<LastScorer>("last_scorer");
+
+    QTest::newRow("killed after the first goal")
+        << QStringList{"kickoff 118 0 0", "goal 95 1 0 1", "clock 94 1 0", "clock 93 1 0"} << "1:33"
+        << 93 << 1 << 0 << LastScorer::team1;
+    QTest::newRow("killed before the kick-off") << QStringList{"prompt 120 0 0", "clock 119 0 0"}
+                                                << "1:59" << 119 << 0 << 0 << LastScorer::none;
+    QTest::newRow("closed while paused")
+        << QStringList{"goal 100 0 1 2", "goal 80 1 1 1", "goal 60 1 2 2", "pause 55 1 2"} << "0:55"
+        << 55 << 1 << 2 << LastScorer::team2;
+    QTest::newRow("score changed by hand last") << QStringList{"goal 100 1 0 1", "score 90 1 7 2"}
+                                                << "1:30" << 90 << 1 << 7 << LastScorer::team1;
+    QTest::newRow("the longest match")
+        << QStringList{"clock 3658 0 0"} << "60:58" << 3658 << 0 << 0 << LastScorer::none;
+    QTest::newRow("the end line lost") << QStringList{"goal 3 99 0 1", "clock 0 99 0"} << "0:00"
+                                       << 0 << 99 << 0 << LastScorer::team1;
+}
+
+void ConsoleTest::unfinished_match_comes_back_paused() {
+    QFETCH(QStringList, events);
+    QFETCH(QString, clock);
+    QFETCH(int, left);
+    QFETCH(int, team1);
+    QFETCH(int, team2);
+    QFETCH(LastScorer, last_scorer);
+    test_support::PrivatePageMemory memory;
+    {
+        MatchRecord record(memory.record_folder());
+        QVERIFY(record.begin(MatchEvent::start, {120, 0, 0}));
+        for (const QString &line : events) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            QVERIFY(record.write(*event_named(parts[0]),
+                                 {parts[1].toInt(), parts[2].toInt(), parts[3].toInt()},
+                                 parts.value(4).toInt()));
+        }
+    } // the program ends here, without an end line
+
+    GamePage game(&memory);
+    QCOMPARE(game.clock(), clock);
+    QCOMPARE(game->team1_num()->text(), QString::number(team1));
+    QCOMPARE(game->team2_num()->text(), QString::number(team2));
+    QCOMPARE(game->camthread()->right_score, team1);
+    QCOMPARE(game->camthread()->left_score, team2);
+    QCOMPARE(game.flags.text_flag, last_scorer);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
+    QCOMPARE(game.flags.start_flag, 0);
+    QCOMPARE(game->camthread()->referee_state(), RefereeState::waiting_for_ball);
+    QVERIFY(!game->timer()->isActive());
+    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    for (QDialog *dialog : game.dialogs()) {
+        QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
+    }
+    QVERIFY(!game.blurred());
+    // The record goes on in the same file.
+    QCOMPARE(record_files(memory).size(), 1);
+    QCOMPARE(recorded_last(memory).last(),
+             QStringLiteral("restored %1 %2:%3").arg(left).arg(team1).arg(team2));
+    QCOMPARE(game->match_fields().user_time, left);
+}
+
+void ConsoleTest::going_on_and_starting_afresh_after_a_take_up() {
+    test_support::PrivatePageMemory memory;
+    {
+        MatchRecord record(memory.record_folder());
+        QVERIFY(record.begin(MatchEvent::start, {120, 0, 0}));
+        QVERIFY(record.write(MatchEvent::goal, {95, 1, 0}, 1));
+        QVERIFY(record.write(MatchEvent::clock, {93, 1, 0}));
+    }
+    GamePage game(&memory);
+    // START goes on: no prompt from the clock, the referee asks once the ball is missing.
+    game->clicked_start();
+    QVERIFY(game->timer()->isActive());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
+    QVERIFY(!game->field_dialog()->isVisible());
+    game->camthread()->referee_step(BallSighting{});
+    QVERIFY(game->field_dialog()->isVisible());
+    QCOMPARE(game->field_dialog()->styleSheet(),
+             QStringLiteral("border-image: url(:/dialog/image/team1_win.png);"));
+    game->camthread()->referee_step(ball_at(215, 160));
+    game->camthread()->referee_step(ball_at(410, 160));
+    game->camthread()->referee_step(BallSighting{});
+    QCOMPARE(game->team2_num()->text(), QStringLiteral("1"));
+    QCOMPARE(game->team1_num()->text(), QStringLiteral("1"));
+    game->timeout_run();
+    QCOMPARE(recorded_last(memory),
+             (QStringList{"start 120 0:0", "goal 95 1:0 team 1", "clock 93 1:0", "restored 93 1:0",
+                          "resume 93 1:0", "prompt 93 1:0", "kickoff 93 1:0", "goal 93 1:1 team 2",
+                          "clock 92 1:1"}));
+
+    // RESET starts afresh: this match is over, the next START begins another.
+    game->dialog_close();
+    game->clicked_reset();
+    QCOMPARE(recorded_last(memory).last(), QStringLiteral("reset 92 1:1"));
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
+    game->clicked_start();
+    QCOMPARE(record_files(memory).size(), 2);
+    QCOMPARE(recorded_last(memory), (QStringList{"start 300 0:0", "prompt 300 0:0"}));
+
+    // A finished match does not come back.
+    game->clicked_start();
+    game->clicked_reset();
+    GamePage next_run(&memory);
+    QCOMPARE(next_run.flags.cam_calibration_flag, MatchPhase::not_running);
+    QCOMPARE(next_run.clock(), QStringLiteral("5:00"));
+}
+
+void ConsoleTest::settings_come_back_in_the_next_run() {
+    test_support::PrivatePageMemory memory;
+    {
+        GamePage first(&memory);
+        first->hue_Slider()->setValue(25);
+        first->sat_Slider()->setValue(120);
+        first->val_Slider()->setValue(200);
+        first->team1_change();
+        first->team1_change();
+        for (int i = 0; i < 3; ++i) {
+            first->team2_change();
+        }
+        first.set_clock(3, 30);
+        first->clicked_start();
+        first->timeout_run(); // the countdown is not the playtime
+        first->clicked_reset();
+        QCOMPARE(first.clock(), QStringLiteral("5:00"));
+        first.set_clock(9, 0); // typed, not started: not kept
+    }
+
+    GamePage next(&memory);
+    QCOMPARE(next->hue_Slider()->value(), 25);
+    QCOMPARE(next->sat_Slider()->value(), 120);
+    QCOMPARE(next->val_Slider()->value(), 200);
+    QCOMPARE(next->camthread()->lower_yellow, (std::array<int, 3>{25, 120, 200}));
+    QCOMPARE(next->match_fields().team1_color, 2);
+    QCOMPARE(next->team1_color_btn()->styleSheet(),
+             QStringLiteral("QPushButton{border-image: url(:/image/image/Blue_tovi_L.png);}"));
+    QCOMPARE(next->match_fields().team2_color, 3);
+    QCOMPARE(next->team2_color_btn()->styleSheet(),
+             QStringLiteral("QPushButton{border-image: url(:/image/image/White_tovi_R.png);}"));
+    QCOMPARE(next.clock(), QStringLiteral("3:30"));
+    // The colours go on from where they were.
+    next->team2_change();
+    QCOMPARE(next->team2_color_btn()->styleSheet(),
+             QStringLiteral("QPushButton{border-image: url(:/image/image/Blue_tovi_R.png);}"));
+    QCOMPARE(SettingsStore(memory.settings_file()).load().team2_color, 0);
+}
+
+void ConsoleTest::record_failure_shows_a_note_and_the_match_goes_on() {
+    test_support::PrivatePageMemory memory;
+    // A file where the record folder should be: the folder cannot be made.
+    QVERIFY(QDir().mkpath(QFileInfo(memory.record_folder()).path()));
+    test_support::write_file(memory.record_folder(), "in the way");
+    GamePage game(&memory);
+    QVERIFY(game->record_note()->isHidden());
+    game.set_clock(1, 0);
+    game->clicked_start();
+    QVERIFY(game->record_note()->isVisible());
+    QVERIFY2(game->record_note()->text().startsWith(QStringLiteral("Match record not saved")),
+             qPrintable(game->record_note()->text()));
+    QVERIFY2(game->record_note()->toolTip().contains(memory.record_folder()),
+             qPrintable(game->record_note()->toolTip()));
+    // The match is not held up by it.
+    QVERIFY(game->timer()->isActive());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
+    QVERIFY(game->field_dialog()->isVisible());
+    game->dialog_close();
+    game->clicked_team1_up();
+    QCOMPARE(game->team1_num()->text(), QStringLiteral("1"));
+    game->timeout_run();
+    QCOMPARE(game.clock(), QStringLiteral("0:59"));
+    QVERIFY(game->record_note()->isVisible());
+
+    // Once the folder can be made, the next line goes in and the note goes away.
+    QVERIFY(QFile::remove(memory.record_folder()));
+    game->timeout_run();
+    QVERIFY(game->record_note()->isHidden());
+    QCOMPARE(recorded_last(memory), QStringList{"clock 58 1:0"});
+}

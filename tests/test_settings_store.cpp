@@ -130,14 +130,13 @@ void SettingsStoreTest::damaged_values_read_as_a_first_run() {
 void SettingsStoreTest::the_users_file_is_in_the_configuration_home() {
     const QString config_home = qEnvironmentVariable("XDG_CONFIG_HOME");
     QVERIFY2(!config_home.isEmpty(), "the tests must run with a private XDG_CONFIG_HOME");
-    const std::unique_ptr<SettingsStore> store = SettingsStore::of_user();
-    QVERIFY2(store->file().startsWith(config_home + QLatin1Char('/')), qPrintable(store->file()));
-    QVERIFY(QFileInfo(store->file()).fileName() != QStringLiteral("camera.ini"));
+    const QString file = SettingsStore::user_file();
+    QVERIFY2(file.startsWith(config_home + QLatin1Char('/')), qPrintable(file));
+    QVERIFY(QFileInfo(file).fileName() != QStringLiteral("camera.ini"));
     KeptSettings kept;
     kept.value = 77;
-    QVERIFY(store->save(kept));
-    QVERIFY(QFileInfo::exists(store->file()));
-    QCOMPARE(SettingsStore::of_user()->load().value, 77);
+    QVERIFY(SettingsStore(file).save(kept));
+    QVERIFY(read_file(file).contains("value=77"));
 }
 
 void SettingsStoreTest::a_file_that_cannot_be_written_is_reported() {

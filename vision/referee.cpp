@@ -11,7 +11,7 @@ int squared_distance_from_centre(const BallSighting &sighting) {
 
 void score_goal(Team team, WorkerMatchFields &fields, GameFlags &flags, RefereeConsole &console) {
     // Counted on from the label: a score raised by hand counts on from there.
-    change_score(fields, console, team, +1);
+    change_score(fields, console, team, +1, MatchEvent::goal, console);
     console.announce(QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
                          .arg(static_cast<int>(team))
                          .arg(fields.right_score)
@@ -40,6 +40,7 @@ void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sight
             console.dialog_close();
             console.start_dialog_open();
             fields.enter(RefereeState::in_play);
+            console.match_event(MatchEvent::kickoff);
         }
         // Deliberately not gated by the phase: a pause still clears the kick-off picture
         // once the ball has left the centre circle.
@@ -55,6 +56,7 @@ void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sight
         console.announce(QStringLiteral("Put the ball in the center"));
         console.field_dialog_open();
         fields.enter(RefereeState::waiting_for_kickoff);
+        console.match_event(MatchEvent::prompt);
     }
     if (fields.referee_state() == RefereeState::in_play) {
         if (fields.ball_last_pos_x < left_goal_below && fields.ball_last_pos_x != 0) {

@@ -6,8 +6,8 @@
 #include <QString>
 
 // What the referee needs of the game page: the overlay dialogs, the two score labels,
-// the event lines and the short pause after a goal.
-class RefereeConsole : public ScoreBoard {
+// the event lines, the short pause after a goal and the log of the match.
+class RefereeConsole : public ScoreBoard, public MatchLog {
 public:
     virtual void dialog_close() = 0;
     virtual void start_dialog_open() = 0;

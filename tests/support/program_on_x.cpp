@@ -12,10 +12,14 @@ constexpr int poll_ms = 50;
 constexpr int xdotool_timeout_ms = 10000;
 } // namespace
 
-ProgramOnX::ProgramOnX(const QString &display, const QString &camera_host)
-    : display_(display), windows_(display) {
+ProgramOnX::ProgramOnX(const QString &display, const QString &camera_host, const QString &home)
+    : display_(display), home_(home.isEmpty() ? dir_.filePath(QStringLiteral("home")) : home),
+      windows_(display) {
     copy_forms_into(dir_.path());
     QProcessEnvironment environment = program_environment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_ + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home_ + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("DISPLAY"), display_);
     // The tests run with the offscreen platform; this one needs real X windows.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -29,6 +33,12 @@ ProgramOnX::~ProgramOnX() {
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+void ProgramOnX::kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+    read_output();
 }
 
 bool ProgramOnX::start(int timeout_ms) {

@@ -19,8 +19,9 @@ namespace test_support {
 class ProgramOnX {
 public:
     // `camera_host` must be a loopback address: the program connects there when play is
-    // pressed.
-    ProgramOnX(const QString &display, const QString &camera_host);
+    // pressed. The program's data, configuration and cache folders lie in `home`, or in its
+    // own folder when none is given, so that a second run can find what a first one kept.
+    ProgramOnX(const QString &display, const QString &camera_host, const QString &home = {});
     ~ProgramOnX();
     ProgramOnX(const ProgramOnX &) = delete;
     ProgramOnX &operator=(const ProgramOnX &) = delete;
@@ -30,6 +31,10 @@ public:
     const TopLevelWindow &main_window() const { return main_window_; }
     const XWindows &windows() const { return windows_; }
     qint64 pid() const { return process_.processId(); }
+    // Where the program keeps its match records.
+    QString record_folder() const { return home_ + QStringLiteral("/data/vexlo-cup/matches"); }
+    // SIGKILL: the program gets no chance to write anything more.
+    void kill();
     bool is_running() const { return process_.state() != QProcess::NotRunning; }
 
     void click(const QPoint &at);
@@ -54,6 +59,7 @@ private:
 
     QString display_;
     QTemporaryDir dir_;
+    QString home_;
     QProcess process_;
     XWindows windows_;
     TopLevelWindow main_window_;

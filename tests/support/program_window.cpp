@@ -7,11 +7,11 @@
 
 using namespace test_support;
 
-ProgramWindow::ProgramWindow(const CameraSettings &settings) {
+ProgramWindow::ProgramWindow(const CameraSettings &settings, const PrivatePageMemory *memory) {
     flags_.clear();
     const StartupInputs inputs{FormFile::read(shipped_form(QStringLiteral("untitled.ui"))),
                                FormFile::read(shipped_form(QStringLiteral("untitled3.ui"))),
-                               settings};
+                               settings, (memory ? memory : &own_memory_)->read()};
     window_ = build_main_window(flags_, inputs);
 }
 

@@ -3,6 +3,7 @@
 #include "app/main_stack.h"
 #include "camera/camera_settings.h"
 #include "common/match_state.h"
+#include "tests/support/test_support.h"
 
 #include <memory>
 
@@ -13,7 +14,9 @@ class WindowClass;
 // camera settings given instead of those of the working directory. Not shown.
 class ProgramWindow {
 public:
-    explicit ProgramWindow(const CameraSettings &settings);
+    // The window keeps its settings and match records in `memory`, or in a folder of its own.
+    explicit ProgramWindow(const CameraSettings &settings,
+                           const test_support::PrivatePageMemory *memory = nullptr);
     ~ProgramWindow();
 
     MainStack &window() const { return *window_; }
@@ -22,6 +25,7 @@ public:
     GameFlags &flags() { return flags_; }
 
 private:
+    test_support::PrivatePageMemory own_memory_;
     GameFlags flags_;
     std::unique_ptr<MainStack> window_;
 };

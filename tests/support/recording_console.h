@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/match_record.h"
 #include "vision/referee.h"
 
 #include <QStringList>
@@ -12,6 +13,8 @@ public:
     // The event lines alone.
     QStringList lines;
     QString labels[2] = {QStringLiteral("0"), QStringLiteral("0")};
+    // Each event told to the match log, with the team where there is one: "goal 1".
+    QStringList events;
 
     void dialog_close() override { calls << QStringLiteral("close"); }
     void start_dialog_open() override { calls << QStringLiteral("kickoff"); }
@@ -25,4 +28,8 @@ public:
         calls << QLatin1Char('"') + line + QLatin1Char('"');
     }
     void pause_after_goal() override { calls << QStringLiteral("pause"); }
+    void match_event(MatchEvent event, std::optional<Team> team) override {
+        events << event_name(event) +
+                      (team ? QStringLiteral(" %1").arg(static_cast<int>(*team)) : QString());
+    }
 };

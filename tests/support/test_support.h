@@ -1,10 +1,13 @@
 #pragma once
 
+#include "console/page_memory.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Shared by the tests: where the build and sources are, and running the real program.
 namespace test_support {
@@ -18,6 +21,18 @@ QByteArray read_file(const QString &path);
 void write_file(const QString &path, const QByteArray &contents);
 // Copies both shipped forms into `dir`.
 void copy_forms_into(const QString &dir);
+
+// The settings file and match records of a game page under test, in a folder of its own.
+class PrivatePageMemory {
+public:
+    QString settings_file() const { return dir_.filePath(QStringLiteral("settings.conf")); }
+    QString record_folder() const { return dir_.filePath(QStringLiteral("matches")); }
+    // What a page built now would start from.
+    PageMemory read() const { return PageMemory::read(settings_file(), record_folder()); }
+
+private:
+    QTemporaryDir dir_;
+};
 
 // The environment the program runs in under test: headless, no camera settings leaking in
 // from the developer's shell.

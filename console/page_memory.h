@@ -1,0 +1,18 @@
+#pragma once
+
+#include "console/match_record_reader.h"
+
+#include <QString>
+
+// What the game page keeps from one run to the next, and where: the settings file, the folder
+// of match records, and what the last run left in it.
+struct PageMemory {
+    QString settings_file;
+    QString record_folder;
+    RecordReading last_match;
+
+    // Reads the last match of `record_folder`; nothing is written.
+    static PageMemory read(const QString &settings_file, const QString &record_folder);
+    // The user's own configuration and data folders.
+    static PageMemory of_user();
+};
