@@ -9,13 +9,27 @@
 #include "resources/artwork.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <opencv2/core/utility.hpp>
 
 #include <iostream>
 
+namespace {
+
+// Where an installed program keeps its forms: VEXLO_FORMS_FROM_PROGRAM, relative to the
+// program's own folder. Read from the kernel, since no application object exists yet.
+QString installed_forms_folder() {
+    const QFileInfo program(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    return program.absoluteDir().filePath(QStringLiteral(VEXLO_FORMS_FROM_PROGRAM));
+}
+
+} // namespace
+
 StartupInputs StartupInputs::read() {
-    FormFile game_form = FormFile::read(QStringLiteral("untitled.ui"));
-    FormFile camera_form = FormFile::read(QStringLiteral("untitled3.ui"));
+    const QString installed = installed_forms_folder();
+    FormFile game_form = FormFile::find(QStringLiteral("untitled.ui"), installed);
+    FormFile camera_form = FormFile::find(QStringLiteral("untitled3.ui"), installed);
     return {std::move(game_form), std::move(camera_form), CameraSettings::load(),
             PageMemory::of_user()};
 }

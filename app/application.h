@@ -9,7 +9,8 @@
 
 class MainStack;
 
-// What start-up reads before the application object exists. Throws StartupError.
+// What start-up reads before the application object exists: the forms from the working
+// directory, or else from the installed program's share folder. Throws StartupError.
 struct StartupInputs {
     FormFile game_form;
     FormFile camera_form;

@@ -14,7 +14,6 @@ namespace {
 
 const HsvBound lower{30, 150, 150};
 const HsvBound upper{30, 255, 255};
-const cv::Rect region(110, 10, 420, 320);
 
 cv::Mat frame_for(const benchmark::State &state) {
     cv::Mat frame = field_frames::field();
@@ -27,7 +26,7 @@ cv::Mat frame_for(const benchmark::State &state) {
 // Every image of the plain step, made once, as inputs to the stage measured.
 struct PlainImages {
     explicit PlainImages(const cv::Mat &frame) {
-        copy = frame(region).clone();
+        copy = frame(full_field_region).clone();
         cv::cvtColor(copy, rgb, cv::COLOR_BGR2RGB);
         cv::GaussianBlur(rgb, blurred, cv::Size(11, 11), 0, 0);
         cv::cvtColor(blurred, hsv, cv::COLOR_RGB2HSV);
@@ -42,7 +41,7 @@ struct PlainImages {
 void plain_crop_clone(benchmark::State &state) {
     const cv::Mat frame = frame_for(state);
     for (auto _ : state) {
-        cv::Mat copy = frame(region).clone();
+        cv::Mat copy = frame(full_field_region).clone();
         benchmark::DoNotOptimize(copy.data);
     }
 }

@@ -19,6 +19,8 @@ VideoThread::~VideoThread() {
 
 void VideoThread::start_capture(const QString &stream_address) {
     stream_address_ = stream_address;
+    // Armed again, so that a worker stopped before runs on its next start.
+    _run_flag = true;
     start();
 }
 

@@ -34,8 +34,8 @@ public:
     explicit VideoThread(GameFlags &flags, QObject *parent = nullptr);
     ~VideoThread() override;
 
-    // Starts the thread on the given stream address. The address holds the password: it is
-    // kept for the open and never printed.
+    // Starts the thread on the given stream address, also after a stop. The address holds the
+    // password: it is kept for the open and never printed.
     void start_capture(const QString &stream_address);
 
     // Clears the run flag and waits until the thread has released the stream. Returns at

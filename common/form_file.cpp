@@ -3,6 +3,8 @@
 #include "common/regular_file.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QStringList>
 #include <QUiLoader>
@@ -175,6 +177,22 @@ FormFile FormFile::read(const QString &path) {
                       .arg(outline.root_class));
     }
     return form;
+}
+
+FormFile FormFile::find(const QString &name, const QString &fallback_folder) {
+    // Whatever stands under the name here counts, a broken link too: reading it says why.
+    const QFileInfo here(name);
+    if (here.exists() || here.isSymLink()) {
+        return read(name);
+    }
+    const QString fallback = QDir(fallback_folder).filePath(name);
+    if (!QFileInfo::exists(fallback)) {
+        throw StartupError(QStringLiteral("%1: form file not found in the working directory, "
+                                          "nor among the installed program's forms")
+                               .arg(name)
+                               .toStdString());
+    }
+    return read(fallback);
 }
 
 void FormFile::apply_to(QMainWindow *page, const WidgetMaker &make) const {

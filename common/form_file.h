@@ -16,6 +16,8 @@
 class FormFile {
 public:
     static FormFile read(const QString &path);
+    // The form `name` from the working directory, or else from `fallback_folder`.
+    static FormFile find(const QString &name, const QString &fallback_folder);
 
     const QString &path() const { return path_; }
 

@@ -39,6 +39,7 @@ private slots:
     void stop_returns_within_the_timeout_data();
     void stop_returns_within_the_timeout();
     void stop_before_start_returns_at_once();
+    void a_stopped_worker_streams_again_when_started();
     void waits_at_four_unhandled_frames_and_drops_none();
     void closing_the_window_while_streaming_stops_the_worker();
 };
@@ -128,6 +129,23 @@ void CaptureWorkerTest::stop_before_start_returns_at_once() {
     QVERIFY(!worker.isFinished()); // it never ran
 }
 
+void CaptureWorkerTest::a_stopped_worker_streams_again_when_started() {
+    CameraSimulator sim({"--host", "127.0.4.12", "--fps", "50"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    GameFlags flags;
+    VideoThread worker(flags);
+    FrameRecorder recorder(worker, true);
+    worker.start_capture(sim.stream_address());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 5, 10000);
+    worker.stop();
+    QVERIFY(worker.isFinished());
+    QTest::qWait(50); // frames still queued at the stop
+    const int before = recorder.indices().size();
+    worker.start_capture(sim.stream_address());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= before + 5, 10000);
+    QVERIFY(worker.isRunning());
+}
+
 void CaptureWorkerTest::waits_at_four_unhandled_frames_and_drops_none() {
     CameraSimulator sim({"--host", "127.0.4.9", "--fps", "100"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
@@ -168,8 +186,15 @@ void CaptureWorkerTest::closing_the_window_while_streaming_stops_the_worker() {
     QVERIFY(clock.elapsed() < stop_bound_ms);
     QVERIFY(!program.window().isVisible());
     QVERIFY(program.game_page().camthread()->isFinished());
-    // Frames still queued when the worker stopped are handled without harm.
+    // Frames still queued when the worker stopped are handled without harm: no more of them
+    // than the hand-over lets through, none lost or repeated, and none after them.
+    const int at_close = recorder.indices().size();
     QTest::qWait(100);
+    const int queued = recorder.indices().size() - at_close;
+    QVERIFY2(queued <= VideoThread::max_frames_in_flight, qPrintable(QString::number(queued)));
+    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(indices_text(recorder)));
+    QTest::qWait(100);
+    QCOMPARE(recorder.indices().size(), at_close + queued);
 }
 
 QTEST_MAIN(CaptureWorkerTest)

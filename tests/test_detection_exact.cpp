@@ -71,6 +71,7 @@ void DetectionExactTest::hsv_scale_matches_the_library_for_every_colour() {
     cv::Mat expected;
     cv::cvtColor(all_colours(), expected, cv::COLOR_RGB2HSV);
     const HsvScale scale;
+    QVERIFY(scale.exact());
     int wrong = 0;
     for (int y = 0; y < expected.rows; ++y) {
         const auto *rgb = all_colours().ptr<cv::Vec3b>(y);
@@ -123,7 +124,7 @@ void DetectionExactTest::blur_matches_the_library_data() {
     QTest::newRow("white") << cv::Mat(40, 40, CV_8UC3, cv::Scalar::all(255));
     cv::Mat field = field_frames::field();
     field_frames::draw_ball(field, 0, 0, 14);
-    QTest::newRow("field region") << field(cv::Rect(110, 10, 420, 320)).clone();
+    QTest::newRow("field region") << field(full_field_region).clone();
 }
 
 void DetectionExactTest::blur_matches_the_library() {
@@ -148,6 +149,9 @@ void DetectionExactTest::scaling_matches_qt_data() {
     QTest::newRow("2 rows") << cv::Size(420, 2) << true;
     QTest::newRow("odd") << cv::Size(137, 211) << true;
     QTest::newRow("wider than the display") << cv::Size(700, 100) << true;
+    // Beyond the sizes whose map the scaler reads from Qt: Qt scales each picture itself.
+    QTest::newRow("wider than a map") << cv::Size(4097, 40) << false;
+    QTest::newRow("taller than a map") << cv::Size(30, 4097) << false;
 }
 
 void DetectionExactTest::scaling_matches_qt() {

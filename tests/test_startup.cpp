@@ -74,6 +74,7 @@ private slots:
     void no_display_ends_startup_with_one_line();
     void normal_start_builds_the_window();
     void closing_the_window_ends_the_event_loop();
+    void installed_program_finds_its_forms_from_any_folder();
 };
 
 void StartupTest::broken_forms_end_startup_data() {
@@ -89,10 +90,11 @@ void StartupTest::broken_forms_end_startup_data() {
         QStringLiteral("<widget class=\"QPushButton\" name=\"start_btn\">");
 
     QTest::newRow("no forms") << QByteArray() << QByteArray() << false
-                              << "untitled.ui: form file not found in the working directory";
-    QTest::newRow("only the game form")
-        << game << QByteArray() << false
-        << "untitled3.ui: form file not found in the working directory";
+                              << "untitled.ui: form file not found in the working directory, nor "
+                                 "among the installed program's forms";
+    QTest::newRow("only the game form") << game << QByteArray() << false
+                                        << "untitled3.ui: form file not found in the working "
+                                           "directory, nor among the installed program's forms";
     QTest::newRow("game form is a named pipe")
         << QByteArray() << camera << true << "untitled.ui: is a named pipe, not a regular file";
     QTest::newRow("truncated game form")
@@ -322,6 +324,10 @@ void StartupTest::closing_the_window_ends_the_event_loop() {
     QDir::setCurrent(previous);
     const std::unique_ptr<MainStack> window = build_main_window(flags, inputs);
     window->show();
+    // A worker on a loopback address where no camera answers keeps trying until it is stopped.
+    VideoThread *worker = window->game_page()->camthread();
+    worker->start_capture(QStringLiteral("http://127.0.4.13:9527/videostream.cgi"));
+    QVERIFY(worker->isRunning());
 
     // A watchdog, so that a close that fails to end the loop fails the test instead of hanging.
     bool watchdog_fired = false;
@@ -333,8 +339,34 @@ void StartupTest::closing_the_window_ends_the_event_loop() {
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!watchdog_fired);
     QVERIFY(!window->isVisible());
-    QVERIFY(window->game_page()->camthread()->isFinished() ||
-            !window->game_page()->camthread()->isRunning());
+    QVERIFY(worker->isFinished()); // the close stopped it
+}
+
+void StartupTest::installed_program_finds_its_forms_from_any_folder() {
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(QStringLiteral(VEXLO_CMAKE_COMMAND), {QStringLiteral("--install"), binary_dir(),
+                                                        QStringLiteral("--prefix"), prefix.path()});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+             install.readAllStandardError().constData());
+    const QString program = prefix.filePath(QStringLiteral("bin/vexlo-cup"));
+
+    // No forms in the working directory: the installed ones build the window, which stays up
+    // until the run is cut short.
+    QTemporaryDir elsewhere;
+    const ProgramRun started =
+        run_program(elsewhere.path(), 3000, program_environment(), {}, program);
+    QVERIFY2(!started.finished, started.err.constData());
+    QVERIFY2(!started.err.contains("vexlo-cup: "), started.err.constData());
+
+    // A form in the working directory comes first, even a broken one.
+    write_file(elsewhere.filePath(QStringLiteral("untitled.ui")), "not a form");
+    const ProgramRun refused =
+        run_program(elsewhere.path(), 20000, program_environment(), {}, program);
+    QVERIFY(refused.finished);
+    QVERIFY2(refused.err.contains("vexlo-cup: untitled.ui: not a valid form"),
+             refused.err.constData());
 }
 
 QTEST_MAIN(StartupTest)

@@ -26,8 +26,7 @@ int region_conversion(int channels) {
 } // namespace
 
 cv::Rect field_region(const cv::Size &frame_size) {
-    const cv::Rect full(110, 10, 420, 320);
-    return full & cv::Rect(0, 0, frame_size.width, frame_size.height);
+    return full_field_region & cv::Rect(0, 0, frame_size.width, frame_size.height);
 }
 
 BallFix locate_ball(const cv::Mat &img_mask) {

@@ -6,8 +6,10 @@
 
 #include <opencv2/core.hpp>
 
-// Field region of a camera frame: rows 10..329 and columns 110..529, cut short where the
-// frame is smaller.
+// The part of a camera frame that shows the field: rows 10..329 and columns 110..529.
+inline const cv::Rect full_field_region(110, 10, 420, 320);
+
+// The field region of a frame of this size, cut short where the frame is smaller.
 cv::Rect field_region(const cv::Size &frame_size);
 
 // The chosen ball contour: the sighting and the enclosing circle its outline is drawn on.

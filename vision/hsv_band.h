@@ -37,7 +37,12 @@ public:
     const int *saturation_divisor() const { return saturation_divisor_.data(); }
     const int *hue_divisor() const { return hue_divisor_.data(); }
 
+    // False when the library's conversion could not be reproduced at construction;
+    // hsv_band_mask then converts and compares with the library's own calls.
+    bool exact() const { return exact_; }
+
 private:
+    bool exact_ = false;
     std::array<int, 256> saturation_divisor_;
     std::array<int, 256> hue_divisor_;
 };

@@ -1,5 +1,7 @@
 #include "tests/support/reference_frame_step.h"
 
+#include "vision/ball_detector.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -36,7 +38,7 @@ BallSighting reference_mark_ball(const cv::Mat &img_mask, cv::Mat &video_color) 
 ReferenceFrame reference_frame_step(const cv::Mat &frame, const std::array<int, 3> &lower,
                                     const std::array<int, 3> &upper, bool mask_view) {
     ReferenceFrame out;
-    const cv::Rect region = cv::Rect(110, 10, 420, 320) & cv::Rect(0, 0, frame.cols, frame.rows);
+    const cv::Rect region = full_field_region & cv::Rect(0, 0, frame.cols, frame.rows);
     const cv::Mat copy = frame(region).clone();
     cv::cvtColor(copy, out.video_color, cv::COLOR_BGR2RGB);
 

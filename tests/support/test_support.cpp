@@ -55,11 +55,12 @@ QProcessEnvironment program_environment() {
 }
 
 ProgramRun run_program(const QString &working_dir, int timeout_ms,
-                       const QProcessEnvironment &environment, const QStringList &arguments) {
+                       const QProcessEnvironment &environment, const QStringList &arguments,
+                       const QString &program) {
     QProcess process;
     process.setWorkingDirectory(working_dir);
     process.setProcessEnvironment(environment);
-    process.start(program_path(), arguments);
+    process.start(program, arguments);
     ProgramRun run;
     if (!process.waitForStarted(5000)) {
         return run;

@@ -45,9 +45,10 @@ struct ProgramRun {
     QByteArray err;
 };
 
-// Runs the program in `working_dir` until it exits or `timeout_ms` passes.
+// Runs the program, or another build of it, in `working_dir` until it exits or `timeout_ms`
+// passes.
 ProgramRun run_program(const QString &working_dir, int timeout_ms,
                        const QProcessEnvironment &environment = program_environment(),
-                       const QStringList &arguments = {});
+                       const QStringList &arguments = {}, const QString &program = program_path());
 
 } // namespace test_support
