@@ -74,6 +74,10 @@ struct WorkerMatchFields {
     // The referee's state as a pair; (1, 0) never occurs.
     int game_start_handler = 0;            // 1: in play
     int put_ball_inside_field_handler = 0; // 1: ball seen or prompt shown
+    // x travelled from the sighting before the latest one, when the two came in consecutive
+    // frames; 0 when the ball has no known speed.
+    int ball_last_dx = 0;
+    bool ball_seen_last_frame = false;
 
     RefereeState referee_state() const {
         if (game_start_handler == 1) {

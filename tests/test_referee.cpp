@@ -22,6 +22,9 @@ BallSighting seen_at(int x, int y) {
 
 const BallSighting not_seen{};
 
+// In a list of x positions, one per frame: a frame without the ball.
+constexpr int missing = -1000;
+
 } // namespace
 
 class RefereeTest : public QObject {
@@ -34,6 +37,9 @@ private slots:
     void ball_stays_away_after_a_goal();
     void kickoff_waits_for_resume();
     void vanishing_mid_field_needs_no_new_kickoff();
+    void goal_from_the_last_two_sightings_data();
+    void goal_from_the_last_two_sightings();
+    void brisk_goal_while_paused_counts_on_resume();
 };
 
 void RefereeTest::one_frame_data() {
@@ -260,6 +266,81 @@ void RefereeTest::vanishing_mid_field_needs_no_new_kickoff() {
     referee::step(fields, flags, not_seen, console);
     QCOMPARE(console.calls,
              (QStringList{"close", "\"Team1 wins! score [ team1 : 1  team2 : 0 ]\"", "pause"}));
+}
+
+void RefereeTest::goal_from_the_last_two_sightings_data() {
+    QTest::addColumn<QList<int>>("xs"); // after the kick-off and a frame without the ball
+    QTest::addColumn<int>("team");      // who scores once the ball is gone; 0 for nobody
+    QTest::newRow("heading left, at the line by the next frame") << QList<int>{30, 15} << 1;
+    QTest::newRow("heading left, one column short") << QList<int>{31, 16} << 0;
+    QTest::newRow("heading right, at the last column by the next frame")
+        << QList<int>{389, 404} << 2;
+    QTest::newRow("heading right, one column short") << QList<int>{388, 403} << 0;
+    QTest::newRow("top speed, past the line by the next frame") << QList<int>{120, 80, 40} << 1;
+    QTest::newRow("top speed, lost a frame short") << QList<int>{160, 120, 80} << 0;
+    QTest::newRow("top speed to the right") << QList<int>{299, 339, 379} << 2;
+    QTest::newRow("heading left, last seen at x 0") << QList<int>{2, 0} << 1;
+    QTest::newRow("standing at x 0") << QList<int>{0, 0} << 0;
+    QTest::newRow("standing at x 4") << QList<int>{4, 4} << 0;
+    QTest::newRow("heading away from the left line at x 4") << QList<int>{3, 4} << 0;
+    QTest::newRow("standing at x 405") << QList<int>{405, 405} << 0;
+    QTest::newRow("heading away from the right line at x 405") << QList<int>{406, 405} << 0;
+    QTest::newRow("in the left zone, heading away") << QList<int>{1, 3} << 1;
+    QTest::newRow("in the right zone, heading away") << QList<int>{419, 406} << 2;
+    QTest::newRow("slowing to a stop at the left line") << QList<int>{30, 20, 12, 8, 8} << 0;
+    QTest::newRow("running along the left line") << QList<int>{6, 6, 6, 6} << 0;
+    QTest::newRow("mid-field at low speed") << QList<int>{205, 200} << 0;
+    // Where a ball was before a frame without it says nothing of how fast it moves.
+    QTest::newRow("seen again after a frame without it") << QList<int>{40, missing, 10} << 0;
+    QTest::newRow("seen again after a frame without it, in the zone")
+        << QList<int>{40, missing, 2} << 1;
+    QTest::newRow("seen again after a frame without it, at the right")
+        << QList<int>{380, missing, 404} << 0;
+}
+
+void RefereeTest::goal_from_the_last_two_sightings() {
+    QFETCH(QList<int>, xs);
+    QFETCH(int, team);
+    WorkerMatchFields fields;
+    GameFlags flags;
+    RecordingConsole console;
+    flags.cam_calibration_flag = MatchPhase::running;
+    referee::step(fields, flags, seen_at(215, 160), console); // kick-off
+    referee::step(fields, flags, not_seen, console);          // lost mid-field
+    for (const int x : xs) {
+        referee::step(fields, flags, x == missing ? not_seen : seen_at(x, 100), console);
+    }
+    QCOMPARE(console.lines.filter(QStringLiteral(" wins! ")), QStringList{});
+    referee::step(fields, flags, not_seen, console);
+    const QStringList goals = console.lines.filter(QStringLiteral(" wins! "));
+    if (team == 0) {
+        QCOMPARE(goals, QStringList{});
+        QCOMPARE(fields.referee_state(), InPlay);
+    } else {
+        QCOMPARE(goals, QStringList{QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
+                                        .arg(team)
+                                        .arg(team == 1 ? 1 : 0)
+                                        .arg(team == 2 ? 1 : 0)});
+        QCOMPARE(fields.referee_state(), WaitingForBall);
+    }
+}
+
+void RefereeTest::brisk_goal_while_paused_counts_on_resume() {
+    WorkerMatchFields fields;
+    GameFlags flags;
+    RecordingConsole console;
+    flags.cam_calibration_flag = MatchPhase::running;
+    referee::step(fields, flags, seen_at(215, 160), console); // kick-off
+    flags.cam_calibration_flag = MatchPhase::paused;
+    // Still followed while paused: heading right fast enough to be past the line next.
+    referee::step(fields, flags, seen_at(370, 100), console);
+    referee::step(fields, flags, seen_at(400, 100), console);
+    referee::step(fields, flags, not_seen, console);
+    referee::step(fields, flags, not_seen, console);
+    QCOMPARE(console.lines, QStringList{QStringLiteral("game start")});
+    flags.cam_calibration_flag = MatchPhase::running;
+    referee::step(fields, flags, not_seen, console);
+    QCOMPARE(console.lines.last(), QStringLiteral("Team2 wins! score [ team1 : 0  team2 : 1 ]"));
 }
 
 QTEST_GUILESS_MAIN(RefereeTest)

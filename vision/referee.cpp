@@ -1,5 +1,7 @@
 #include "vision/referee.h"
 
+#include <optional>
+
 namespace referee {
 namespace {
 
@@ -22,6 +24,20 @@ void score_goal(Team team, WorkerMatchFields &fields, GameFlags &flags, RefereeC
     fields.enter(RefereeState::waiting_for_ball);
 }
 
+// The team whose goal the ball went into when it vanished: the zone it was last seen in, or
+// the edge its last frame's travel would have taken it past.
+std::optional<Team> goal_scorer(const WorkerMatchFields &fields) {
+    const int x = fields.ball_last_pos_x;
+    const int next_x = x + fields.ball_last_dx;
+    if ((x < left_goal_below && x != 0) || (fields.ball_last_dx < 0 && next_x <= left_edge_x)) {
+        return Team::team1;
+    }
+    if (x > right_goal_above || (fields.ball_last_dx > 0 && next_x >= right_edge_x)) {
+        return Team::team2;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
@@ -32,6 +48,10 @@ void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sight
         if (fields.referee_state() == RefereeState::waiting_for_ball) {
             fields.enter(RefereeState::waiting_for_kickoff);
         }
+        // A ball missing from the frame before may have moved anywhere meanwhile: no speed.
+        fields.ball_last_dx =
+            fields.ball_seen_last_frame ? sighting.center.x - fields.ball_last_pos_x : 0;
+        fields.ball_seen_last_frame = true;
         fields.ball_last_pos_x = sighting.center.x;
         const int d2 = squared_distance_from_centre(sighting);
         if (fields.referee_state() == RefereeState::waiting_for_kickoff && running &&
@@ -49,6 +69,7 @@ void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sight
         }
         return;
     }
+    fields.ball_seen_last_frame = false;
     if (!running) {
         return;
     }
@@ -59,10 +80,8 @@ void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sight
         console.match_event(MatchEvent::prompt);
     }
     if (fields.referee_state() == RefereeState::in_play) {
-        if (fields.ball_last_pos_x < left_goal_below && fields.ball_last_pos_x != 0) {
-            score_goal(Team::team1, fields, flags, console);
-        } else if (fields.ball_last_pos_x > right_goal_above) {
-            score_goal(Team::team2, fields, flags, console);
+        if (const std::optional<Team> scorer = goal_scorer(fields)) {
+            score_goal(*scorer, fields, flags, console);
         }
     }
 }

@@ -24,6 +24,10 @@ constexpr int kickoff_y = 160;
 constexpr int centre_circle_d2 = 900; // radius 30, compared without a square root
 constexpr int left_goal_below = 4;    // last seen at x 1..3: team 1 scores
 constexpr int right_goal_above = 405; // last seen at x 406 or more: team 2 scores
+// A ball lost while heading out fast enough to be at or past the region's first or last
+// column by the next frame has gone over that edge, wherever it was last seen.
+constexpr int left_edge_x = 0;
+constexpr int right_edge_x = 419;
 constexpr int pause_after_goal_ms = 100;
 
 // One frame of the kick-off and goal referee.
