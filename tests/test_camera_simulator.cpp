@@ -10,6 +10,7 @@
 #include "tools/camera_sim/stream_request.h"
 #include "vision/referee.h"
 
+#include <QSet>
 #include <QTcpSocket>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
@@ -258,22 +259,26 @@ void CameraSimulatorTest::program_sees_the_ball_on_the_spot_and_the_empty_field(
 
 void CameraSimulatorTest::match_script_plays_goals_on_both_sides() {
     // Every frame of one whole cycle and the kick-off of the next, as the program sees it:
-    // JPEG, detection, referee, with the match running.
+    // JPEG, detection, referee, with the match running. Every goal counts, the brisk ones too.
     RunningMatch match;
     const long long frames = match_cycle_frames() + 38 + 5;
     for (long long index = 0; index < frames; ++index) {
         match.worker.convert_cv_qt(through_jpeg(scripted_frame(Script::match, index)));
     }
-    const QStringList expected{
-        QStringLiteral("Put the ball in the center"),
-        QStringLiteral("game start"),
-        QStringLiteral("Team1 wins! score [ team1 : 1  team2 : 0 ]"),
-        QStringLiteral("Put the ball in the center"),
-        QStringLiteral("game start"),
-        QStringLiteral("Team2 wins! score [ team1 : 1  team2 : 1 ]"),
-        QStringLiteral("Put the ball in the center"),
-        QStringLiteral("game start"),
-    };
+    const QStringList restart{QStringLiteral("Put the ball in the center"),
+                              QStringLiteral("game start")};
+    QStringList expected = restart;
+    int team1 = 0;
+    int team2 = 0;
+    for (int goal = 0; goal < match_cycle_goals(); ++goal) {
+        const bool left = goal % 2 == 0;
+        (left ? team1 : team2) += 1;
+        expected << QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
+                        .arg(left ? 1 : 2)
+                        .arg(team1)
+                        .arg(team2)
+                 << restart;
+    }
     QCOMPARE(match.console.lines.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 }
 
@@ -284,7 +289,7 @@ void CameraSimulatorTest::script_repeats_and_counts_frames() {
     QVERIFY(!ball_position(Script::match, 37));
     QCOMPARE(*ball_position(Script::match, 38),
              cv::Point(scene::centre_spot_x, scene::centre_spot_y));
-    for (const long long index : {0LL, 40LL, 100LL, 150LL, 250LL, 390LL}) {
+    for (const long long index : {0LL, 40LL, 100LL, 150LL, 250LL, 390LL, 500LL, 700LL}) {
         QCOMPARE(ball_position(Script::match, index), ball_position(Script::match, index + cycle));
     }
     for (const long long index : {0LL, 1000LL, 123456LL}) {
@@ -292,16 +297,28 @@ void CameraSimulatorTest::script_repeats_and_counts_frames() {
                  cv::Point(scene::centre_spot_x, scene::centre_spot_y));
         QVERIFY(!ball_position(Script::empty, index));
     }
-    // Close to each goal line the ball moves one pixel per frame.
+    // Close to each goal line the ball moves either one pixel a frame or briskly, and each
+    // edge sees both. Every push ends with the ball wholly past the line.
+    QSet<int> left_paces;
+    QSet<int> right_paces;
     for (long long index = 1; index < cycle; ++index) {
         const auto before = ball_position(Script::match, index - 1);
         const auto now = ball_position(Script::match, index);
         const bool near_a_goal_line =
             now && (now->x < scene::field_left + 40 || now->x > scene::field_right - 40);
         if (before && near_a_goal_line) {
-            QVERIFY2(std::abs(now->x - before->x) <= 1, qPrintable(QString::number(index)));
+            const int pace = std::abs(now->x - before->x);
+            QVERIFY2(pace == 1 || pace >= 16, qPrintable(QString::number(index)));
+            (now->x < scene::centre_spot_x ? left_paces : right_paces) << pace;
+        }
+        if (before && !now) {
+            QVERIFY2(before->x + scene::ball_radius < scene::field_left ||
+                         before->x - scene::ball_radius > scene::field_right,
+                     qPrintable(QString::number(index)));
         }
     }
+    QCOMPARE(left_paces, (QSet<int>{1, 16, 25, 33}));
+    QCOMPARE(right_paces, (QSet<int>{1, 20, 29, 38}));
 }
 
 void CameraSimulatorTest::answers_data() {

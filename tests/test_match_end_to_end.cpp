@@ -6,6 +6,7 @@
 #include "tests/support/program_on_x.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
+#include "tools/camera_sim/match_script.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -141,7 +142,9 @@ void MatchEndToEndTest::whole_scripted_match() {
     QString complaint;
     const QVector<Goal> goals = goals_of_match(lines, complaint);
     QVERIFY2(complaint.isEmpty(), qPrintable(complaint + QLatin1String("\n") + lines.join('\n')));
-    QVERIFY2(goals.size() >= 2, qPrintable(lines.join('\n')));
+    // At 50 frames a second the match lasts about two rounds of the script: at least one
+    // round's goals, slow and brisk ones alike.
+    QVERIFY2(goals.size() >= camera_sim::match_cycle_goals(), qPrintable(lines.join('\n')));
     int team1 = 0;
     int team2 = 0;
     for (const Goal &goal : goals) {
@@ -149,7 +152,8 @@ void MatchEndToEndTest::whole_scripted_match() {
         QCOMPARE(goal.team1, team1);
         QCOMPARE(goal.team2, team2);
     }
-    // The scripted ball goes over the left and the right edge in turn.
+    // The scripted ball goes over the left and the right edge in turn: a goal not counted
+    // would put two of the same team side by side.
     for (int i = 1; i < goals.size(); ++i) {
         QVERIFY(goals[i].team != goals[i - 1].team);
     }

@@ -20,7 +20,9 @@ std::optional<Script> script_from_name(const std::string &name);
 // Where the ball's centre is in frame pixels, or nothing when no ball is in the picture.
 std::optional<cv::Point> ball_position(Script script, long long frame_index);
 
-// Frames one left goal and one right goal take in the match script, together.
+// One round of the match script: its frames, and its goals, which alternate between the left
+// and the right edge starting on the left. It repeats without end.
 long long match_cycle_frames();
+int match_cycle_goals();
 
 } // namespace camera_sim
