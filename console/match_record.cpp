@@ -134,13 +134,15 @@ bool MatchRecord::open() {
         return true;
     }
     if (!QDir().mkpath(folder_)) {
-        error_ = QStringLiteral("cannot create the folder %1").arg(folder_);
+        fail(QStringLiteral("cannot create the folder ") + folder_,
+             QStringLiteral("cannot create its folder"), QString());
         return false;
     }
     file_.setFileName(path_);
     // Unbuffered: each line goes to the system in the call that writes it.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        error_ = QStringLiteral("cannot open %1: %2").arg(path_, file_.errorString());
+        fail(QStringLiteral("cannot open ") + path_, QStringLiteral("cannot open its file"),
+             file_.errorString());
         return false;
     }
     return true;
@@ -151,7 +153,8 @@ bool MatchRecord::append(const QByteArray &line) {
     const QByteArray bytes = may_end_mid_line_ ? '\n' + line : line;
     const qint64 written = file_.write(bytes);
     if (written != bytes.size()) {
-        error_ = QStringLiteral("cannot write to %1: %2").arg(path_, file_.errorString());
+        fail(QStringLiteral("cannot write to ") + path_, QStringLiteral("cannot write to its file"),
+             file_.errorString());
         may_end_mid_line_ = true;
         // Opened afresh for the next line: a full disk may have room again by then.
         file_.close();
@@ -159,7 +162,17 @@ bool MatchRecord::append(const QByteArray &line) {
     }
     may_end_mid_line_ = false;
     error_.clear();
+    short_error_.clear();
     return true;
+}
+
+void MatchRecord::fail(const QString &error, const QString &short_error, const QString &why) {
+    error_ = error;
+    short_error_ = short_error;
+    if (!why.isEmpty()) {
+        error_ += QStringLiteral(": ") + why;
+        short_error_ += QStringLiteral(": ") + why;
+    }
 }
 
 QString MatchRecord::new_file_name(const QDateTime &now) const {

@@ -46,13 +46,16 @@ public:
 
     bool match_under_way() const { return !path_.isEmpty(); }
     QString path() const { return path_; }
-    // Why the last line could not be written; empty when it was.
+    // Why the last line could not be written, with the file or folder; empty when it was.
     QString error() const { return error_; }
+    // The same in a few words, without the place.
+    QString short_error() const { return short_error_; }
 
 private:
     bool open();
     bool append(const QByteArray &line);
     QString new_file_name(const QDateTime &now) const;
+    void fail(const QString &error, const QString &short_error, const QString &why);
 
     QString folder_;
     QString path_; // file of the match under way; empty between matches
@@ -60,4 +63,5 @@ private:
     // The file may end in the middle of a line: a crash, or a write cut short.
     bool may_end_mid_line_ = false;
     QString error_;
+    QString short_error_;
 };

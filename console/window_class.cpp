@@ -300,7 +300,8 @@ void WindowClass::show_record_state(bool written) {
         record_note_->setToolTip(text);
     }
     record_note_->setText(record_note_->fontMetrics().elidedText(
-        text, Qt::ElideMiddle, record_note_->contentsRect().width() - 24));
+        QStringLiteral("Match record not saved: ") + record_->short_error(), Qt::ElideRight,
+        record_note_->contentsRect().width() - 24));
     record_note_->show();
     record_note_->raise();
 }

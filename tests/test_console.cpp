@@ -830,8 +830,8 @@ void ConsoleTest::record_failure_shows_a_note_and_the_match_goes_on() {
     game.set_clock(1, 0);
     game->clicked_start();
     QVERIFY(game->record_note()->isVisible());
-    QVERIFY2(game->record_note()->text().startsWith(QStringLiteral("Match record not saved")),
-             qPrintable(game->record_note()->text()));
+    QCOMPARE(game->record_note()->text(),
+             QStringLiteral("Match record not saved: cannot create its folder"));
     QVERIFY2(game->record_note()->toolTip().contains(memory.record_folder()),
              qPrintable(game->record_note()->toolTip()));
     // The match is not held up by it.

@@ -1,5 +1,6 @@
 // The real program against the simulated camera over loopback HTTP, on a private X server,
 // driven by clicks the way an operator plays a match.
+#include "console/match_record_reader.h"
 #include "resources/artwork.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
@@ -9,8 +10,11 @@
 #include "tools/camera_sim/match_script.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,7 +25,9 @@ using namespace test_support;
 namespace {
 
 const QString camera_host = QStringLiteral("127.0.5.1");
+const QString comeback_camera_host = QStringLiteral("127.0.5.2");
 constexpr int match_seconds = 30;
+constexpr int comeback_match_seconds = 60;
 
 struct Goal {
     int team;
@@ -57,6 +63,100 @@ QVector<Goal> goals_of_match(const QStringList &lines, QString &complaint) {
         previous = line;
     }
     return goals;
+}
+
+QString goal_line(int team, int team1, int team2) {
+    return QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
+        .arg(team)
+        .arg(team1)
+        .arg(team2);
+}
+
+// The lines of the match record begun last in `folder`.
+QList<QJsonObject> newest_record(const QString &folder) {
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.jsonl")}, QDir::Files);
+    if (files.isEmpty()) {
+        return {};
+    }
+    std::sort(files.begin(), files.end(), begun_before);
+    QList<QJsonObject> lines;
+    for (const QByteArray &text : read_file(folder + QLatin1Char('/') + files.last()).split('\n')) {
+        if (!text.isEmpty()) {
+            lines.append(QJsonDocument::fromJson(text).object());
+        }
+    }
+    return lines;
+}
+
+QString event_of(const QJsonObject &line) {
+    return line.value(QStringLiteral("event")).toString();
+}
+
+// Checks the record of a whole match against its event lines on standard output: the same
+// prompts, kick-offs and goals in the same order, a clock line for every second, times that
+// run forward, and the end with the result. Returns what is wrong, or nothing.
+QString record_disagrees(const QList<QJsonObject> &record, const QStringList &lines, int seconds) {
+    if (record.size() < 3 || event_of(record.first()) != QLatin1String("start") ||
+        event_of(record[1]) != QLatin1String("prompt") ||
+        event_of(record.last()) != QLatin1String("end")) {
+        return QStringLiteral("not start, prompt ... end");
+    }
+    QStringList told;
+    int expected_left = seconds;
+    int team1 = 0;
+    int team2 = 0;
+    QDateTime previous;
+    for (int i = 0; i < record.size(); ++i) {
+        const QJsonObject &line = record[i];
+        const QString event = event_of(line);
+        const QDateTime time =
+            QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs);
+        if (!time.isValid() || (previous.isValid() && time < previous)) {
+            return QStringLiteral("line %1: time %2").arg(i + 1).arg(line.value("time").toString());
+        }
+        previous = time;
+        if (event == QLatin1String("clock")) {
+            --expected_left;
+        } else if (event == QLatin1String("end")) {
+            expected_left = 0;
+        } else if (event == QLatin1String("goal")) {
+            (line.value("team").toInt() == 1 ? team1 : team2) += 1;
+            told.append(goal_line(line.value("team").toInt(), team1, team2));
+        } else if (event == QLatin1String("kickoff")) {
+            told.append(QStringLiteral("game start"));
+        } else if (event == QLatin1String("prompt") && i > 1) {
+            // The prompt that START opens has no line of its own; the referee's have.
+            told.append(QStringLiteral("Put the ball in the center"));
+        } else if (i > 1) {
+            return QStringLiteral("line %1: unexpected %2").arg(i + 1).arg(event);
+        }
+        if (line.value("left").toInt() != expected_left || line.value("team1").toInt() != team1 ||
+            line.value("team2").toInt() != team2) {
+            return QStringLiteral("line %1: %2")
+                .arg(i + 1)
+                .arg(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
+        }
+    }
+    if (expected_left != 0) {
+        return QStringLiteral("the clock lines stop at %1").arg(expected_left);
+    }
+    const QString result = team1 > team2   ? QStringLiteral("team1")
+                           : team1 < team2 ? QStringLiteral("team2")
+                                           : QStringLiteral("draw");
+    if (record.last().value("result").toString() != result) {
+        return QStringLiteral("result %1, not %2")
+            .arg(record.last().value("result").toString(), result);
+    }
+    // A match may begin with the ball already in view, without the referee's first prompt.
+    QStringList shown = lines;
+    if (told.value(0) != shown.value(0) &&
+        shown.value(0) == QLatin1String("Put the ball in the center")) {
+        shown.removeFirst();
+    }
+    if (told != shown) {
+        return QStringLiteral("recorded:\n%1\nshown:\n%2").arg(told.join('\n'), shown.join('\n'));
+    }
+    return {};
 }
 
 // The result dialog as the program draws it for `picture`, drawn here by the same toolkit.
@@ -103,6 +203,7 @@ class MatchEndToEndTest : public QObject {
 private slots:
     void initTestCase() { register_artwork(); }
     void whole_scripted_match();
+    void match_killed_after_its_first_goal_comes_back();
 };
 
 void MatchEndToEndTest::whole_scripted_match() {
@@ -174,6 +275,94 @@ void MatchEndToEndTest::whole_scripted_match() {
     }
 
     QVERIFY(!program.standard_error().contains("QThread: Destroyed"));
+
+    const QString disagreement =
+        record_disagrees(newest_record(program.record_folder()), lines, match_seconds);
+    QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
+}
+
+void MatchEndToEndTest::match_killed_after_its_first_goal_comes_back() {
+    XvfbServer x;
+    QVERIFY2(x.is_running(), "no X server could be started");
+    CameraSimulator camera({QStringLiteral("--host"), comeback_camera_host,
+                            QStringLiteral("--script"), QStringLiteral("match"),
+                            QStringLiteral("--fps"), QStringLiteral("50")});
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    QTemporaryDir home; // the user's folders, the same for both runs
+
+    int scorer = 0;
+    int left = 0;
+    {
+        ProgramOnX program(x.display(), comeback_camera_host, home.path());
+        QVERIFY(program.start());
+        Operator op(program);
+        QVERIFY2(op.press_play() && op.close_help(), op.failure());
+        op.set_clock(1, 0);
+        QVERIFY2(op.press_start(), op.failure());
+        QVERIFY2(program.wait_until(
+                     [&] {
+                         const QByteArray out = program.standard_output();
+                         scorer = out.contains(goal_line(1, 1, 0).toUtf8())   ? 1
+                                  : out.contains(goal_line(2, 0, 1).toUtf8()) ? 2
+                                                                              : 0;
+                         return scorer != 0;
+                     },
+                     comeback_match_seconds * 1000),
+                 program.standard_output().constData());
+        QTest::qWait(2500); // a few seconds of the clock after the goal
+        program.kill();
+
+        const QList<QJsonObject> record = newest_record(program.record_folder());
+        QVERIFY(!record.isEmpty());
+        const QJsonObject last = record.last();
+        QVERIFY2(event_of(last) != QLatin1String("end"), "the match ended before the kill");
+        QCOMPARE(last.value("team1").toInt(), scorer == 1 ? 1 : 0);
+        QCOMPARE(last.value("team2").toInt(), scorer == 2 ? 1 : 0);
+        left = last.value("left").toInt();
+        // The goal is in the record, and the clock went on after it.
+        QVERIFY(std::any_of(record.begin(), record.end(), [](const QJsonObject &line) {
+            return event_of(line) == QLatin1String("goal");
+        }));
+        QVERIFY2(left > 0 && left < comeback_match_seconds - 2, qPrintable(QString::number(left)));
+    }
+
+    ProgramOnX program(x.display(), comeback_camera_host, home.path());
+    QVERIFY(program.start());
+    Operator op(program);
+    // No question asked: the usual way to the game page, with only the page on screen.
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    QList<QJsonObject> record = newest_record(program.record_folder());
+    QCOMPARE(event_of(record.last()), QStringLiteral("restored"));
+    QCOMPARE(record.last().value("left").toInt(), left);
+
+    // START goes on from the page's own clock boxes and score labels.
+    program.click(game_page_centre(program, "start_btn"));
+    QVERIFY(program.wait_until(
+        [&] {
+            record = newest_record(program.record_folder());
+            return event_of(record.last()) != QLatin1String("restored");
+        },
+        step_timeout_ms));
+    const auto resumed = std::find_if(record.begin(), record.end(), [](const QJsonObject &line) {
+        return event_of(line) == QLatin1String("resume");
+    });
+    QVERIFY(resumed != record.end());
+    QCOMPARE(resumed->value("left").toInt(), left);
+    QCOMPARE(resumed->value("team1").toInt(), scorer == 1 ? 1 : 0);
+    QCOMPARE(resumed->value("team2").toInt(), scorer == 2 ? 1 : 0);
+
+    // The next goal counts on from the score that came back.
+    QVERIFY2(program.wait_until(
+                 [&] {
+                     const QByteArray out = program.standard_output();
+                     return out.contains(
+                                goal_line(1, scorer == 1 ? 2 : 1, scorer == 2 ? 1 : 0).toUtf8()) ||
+                            out.contains(
+                                goal_line(2, scorer == 1 ? 1 : 0, scorer == 2 ? 2 : 1).toUtf8());
+                 },
+                 left * 1000),
+             program.standard_output().constData());
+    QVERIFY(!program.standard_error().contains("damaged"));
 }
 
 QTEST_MAIN(MatchEndToEndTest)

@@ -194,6 +194,7 @@ void MatchRecordTest::a_folder_that_cannot_be_made_is_reported_and_retried() {
     MatchRecord record(folder);
     QVERIFY(!record.begin(MatchEvent::start, {60, 0, 0}, at(9, 0, 0)));
     QVERIFY2(record.error().contains(folder), qPrintable(record.error()));
+    QCOMPARE(record.short_error(), QStringLiteral("cannot create its folder"));
     // The match goes on regardless, and every line reports the failure again.
     QVERIFY(record.match_under_way());
     QVERIFY(!record.write(MatchEvent::goal, {50, 1, 0}, 1, at(9, 0, 10)));
@@ -213,6 +214,8 @@ void MatchRecordTest::a_full_disk_is_reported() {
     MatchRecord record(QStringLiteral("/dev"));
     QVERIFY(!record.go_on_in(QStringLiteral("/dev/full"), {60, 0, 0}, at(9, 0, 0)));
     QVERIFY2(record.error().contains(QStringLiteral("/dev/full")), qPrintable(record.error()));
+    QCOMPARE(record.short_error(),
+             QStringLiteral("cannot write to its file: No space left on device"));
     QVERIFY(!record.write(MatchEvent::goal, {50, 1, 0}, 1, at(9, 0, 10)));
     QVERIFY(record.match_under_way());
     QVERIFY(!record.write(MatchEvent::end, {0, 1, 0}, 0, at(9, 1, 0)));
