@@ -25,6 +25,19 @@ const BallSighting not_seen{};
 // In a list of x positions, one per frame: a frame without the ball.
 constexpr int missing = -1000;
 
+// A running match just kicked off: the ball was seen on the centre spot.
+struct KickedOff {
+    WorkerMatchFields fields;
+    GameFlags flags;
+    RecordingConsole console;
+
+    KickedOff() {
+        flags.cam_calibration_flag = MatchPhase::running;
+        step(seen_at(215, 160));
+    }
+    void step(const BallSighting &sighting) { referee::step(fields, flags, sighting, console); }
+};
+
 } // namespace
 
 class RefereeTest : public QObject {
@@ -32,6 +45,7 @@ class RefereeTest : public QObject {
 private slots:
     void one_frame_data();
     void one_frame();
+    void pause_and_resume_around_a_goal_data();
     void pause_and_resume_around_a_goal();
     void ball_seen_again_right_after_a_goal();
     void ball_stays_away_after_a_goal();
@@ -39,7 +53,6 @@ private slots:
     void vanishing_mid_field_needs_no_new_kickoff();
     void goal_from_the_last_two_sightings_data();
     void goal_from_the_last_two_sightings();
-    void brisk_goal_while_paused_counts_on_resume();
 };
 
 void RefereeTest::one_frame_data() {
@@ -185,24 +198,45 @@ void RefereeTest::one_frame() {
     QCOMPARE(flags.cam_calibration_flag, phase); // the referee never changes the phase
 }
 
+void RefereeTest::pause_and_resume_around_a_goal_data() {
+    QTest::addColumn<QList<int>>("before_pause"); // x of each sighting after the kick-off
+    QTest::addColumn<QList<int>>("while_paused");
+    QTest::addColumn<QString>("goal");
+    QTest::addColumn<QStringList>("labels_after");
+    QTest::newRow("last seen in the left zone")
+        << QList<int>{2} << QList<int>{}
+        << QStringLiteral("Team1 wins! score [ team1 : 1  team2 : 0 ]") << QStringList{"1", "0"};
+    // Still followed while paused: heading right fast enough to be past the line next.
+    QTest::newRow("heading out fast while paused")
+        << QList<int>{} << QList<int>{370, 400}
+        << QStringLiteral("Team2 wins! score [ team1 : 0  team2 : 1 ]") << QStringList{"0", "1"};
+}
+
 void RefereeTest::pause_and_resume_around_a_goal() {
-    WorkerMatchFields fields;
-    GameFlags flags;
-    RecordingConsole console;
-    flags.cam_calibration_flag = MatchPhase::running;
-    referee::step(fields, flags, seen_at(215, 160), console); // kick-off
-    referee::step(fields, flags, seen_at(2, 150), console);   // at the left edge
-    flags.cam_calibration_flag = MatchPhase::paused;          // paused
-    referee::step(fields, flags, not_seen, console);
-    referee::step(fields, flags, not_seen, console);
-    QCOMPARE(console.labels[0], QStringLiteral("0"));
-    QCOMPARE(fields.referee_state(), InPlay);
-    flags.cam_calibration_flag = MatchPhase::running; // resumed with the ball still gone
-    console.calls.clear();
-    referee::step(fields, flags, not_seen, console);
-    QCOMPARE(console.calls,
-             (QStringList{"\"Team1 wins! score [ team1 : 1  team2 : 0 ]\"", "pause"}));
-    QCOMPARE(console.labels[0], QStringLiteral("1"));
+    QFETCH(QList<int>, before_pause);
+    QFETCH(QList<int>, while_paused);
+    QFETCH(QString, goal);
+    QFETCH(QStringList, labels_after);
+    KickedOff match;
+    for (const int x : before_pause) {
+        match.step(seen_at(x, 150));
+    }
+    match.flags.cam_calibration_flag = MatchPhase::paused;
+    for (const int x : while_paused) {
+        match.step(seen_at(x, 150));
+    }
+    match.step(not_seen);
+    match.step(not_seen);
+    QCOMPARE(match.console.labels[0], QStringLiteral("0"));
+    QCOMPARE(match.console.labels[1], QStringLiteral("0"));
+    QCOMPARE(match.fields.referee_state(), InPlay);
+    match.flags.cam_calibration_flag = MatchPhase::running; // resumed with the ball still gone
+    match.console.calls.clear();
+    match.step(not_seen);
+    QCOMPARE(match.console.calls,
+             (QStringList{QLatin1Char('"') + goal + QLatin1Char('"'), "pause"}));
+    QCOMPARE(match.console.labels[0], labels_after[0]);
+    QCOMPARE(match.console.labels[1], labels_after[1]);
 }
 
 void RefereeTest::ball_seen_again_right_after_a_goal() {
@@ -301,46 +335,24 @@ void RefereeTest::goal_from_the_last_two_sightings_data() {
 void RefereeTest::goal_from_the_last_two_sightings() {
     QFETCH(QList<int>, xs);
     QFETCH(int, team);
-    WorkerMatchFields fields;
-    GameFlags flags;
-    RecordingConsole console;
-    flags.cam_calibration_flag = MatchPhase::running;
-    referee::step(fields, flags, seen_at(215, 160), console); // kick-off
-    referee::step(fields, flags, not_seen, console);          // lost mid-field
+    KickedOff match;
+    match.step(not_seen); // lost mid-field
     for (const int x : xs) {
-        referee::step(fields, flags, x == missing ? not_seen : seen_at(x, 100), console);
+        match.step(x == missing ? not_seen : seen_at(x, 100));
     }
-    QCOMPARE(console.lines.filter(QStringLiteral(" wins! ")), QStringList{});
-    referee::step(fields, flags, not_seen, console);
-    const QStringList goals = console.lines.filter(QStringLiteral(" wins! "));
+    QCOMPARE(match.console.lines.filter(QStringLiteral(" wins! ")), QStringList{});
+    match.step(not_seen);
+    const QStringList goals = match.console.lines.filter(QStringLiteral(" wins! "));
     if (team == 0) {
         QCOMPARE(goals, QStringList{});
-        QCOMPARE(fields.referee_state(), InPlay);
+        QCOMPARE(match.fields.referee_state(), InPlay);
     } else {
         QCOMPARE(goals, QStringList{QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
                                         .arg(team)
                                         .arg(team == 1 ? 1 : 0)
                                         .arg(team == 2 ? 1 : 0)});
-        QCOMPARE(fields.referee_state(), WaitingForBall);
+        QCOMPARE(match.fields.referee_state(), WaitingForBall);
     }
-}
-
-void RefereeTest::brisk_goal_while_paused_counts_on_resume() {
-    WorkerMatchFields fields;
-    GameFlags flags;
-    RecordingConsole console;
-    flags.cam_calibration_flag = MatchPhase::running;
-    referee::step(fields, flags, seen_at(215, 160), console); // kick-off
-    flags.cam_calibration_flag = MatchPhase::paused;
-    // Still followed while paused: heading right fast enough to be past the line next.
-    referee::step(fields, flags, seen_at(370, 100), console);
-    referee::step(fields, flags, seen_at(400, 100), console);
-    referee::step(fields, flags, not_seen, console);
-    referee::step(fields, flags, not_seen, console);
-    QCOMPARE(console.lines, QStringList{QStringLiteral("game start")});
-    flags.cam_calibration_flag = MatchPhase::running;
-    referee::step(fields, flags, not_seen, console);
-    QCOMPARE(console.lines.last(), QStringLiteral("Team2 wins! score [ team1 : 0  team2 : 1 ]"));
 }
 
 QTEST_GUILESS_MAIN(RefereeTest)
