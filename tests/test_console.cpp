@@ -5,6 +5,7 @@
 #include "console/settings_store.h"
 #include "console/window_class.h"
 #include "tests/support/match_codes.h"
+#include "tests/support/sightings.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -72,14 +73,6 @@ struct GamePage {
 
 void press_escape(QWidget *dialog) {
     QTest::keyClick(dialog, Qt::Key_Escape);
-}
-
-BallSighting ball_at(int x, int y) {
-    BallSighting sighting;
-    sighting.found = true;
-    sighting.center.x = x;
-    sighting.center.y = y;
-    return sighting;
 }
 
 // In the order the matches began.
@@ -602,8 +595,8 @@ void ConsoleTest::record_follows_the_match() {
     game.set_clock(0, 40);
     game->clicked_start();
     VideoThread &referee = *game->camthread();
-    referee.referee_step(ball_at(215, 160)); // kick-off
-    referee.referee_step(ball_at(2, 160));   // at the left edge
+    referee.referee_step(seen_at(215, 160)); // kick-off
+    referee.referee_step(seen_at(2, 160));   // at the left edge
     referee.referee_step(BallSighting{});    // gone: team 1 scores
     referee.referee_step(BallSighting{});    // still gone: the prompt
     game->timeout_run();
@@ -753,8 +746,8 @@ void ConsoleTest::going_on_and_starting_afresh_after_a_take_up() {
     QVERIFY(game->field_dialog()->isVisible());
     QCOMPARE(game->field_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/team1_win.png);"));
-    game->camthread()->referee_step(ball_at(215, 160));
-    game->camthread()->referee_step(ball_at(410, 160));
+    game->camthread()->referee_step(seen_at(215, 160));
+    game->camthread()->referee_step(seen_at(410, 160));
     game->camthread()->referee_step(BallSighting{});
     QCOMPARE(game->team2_num()->text(), QStringLiteral("1"));
     QCOMPARE(game->team1_num()->text(), QStringLiteral("1"));

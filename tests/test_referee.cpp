@@ -1,5 +1,6 @@
 #include "tests/support/match_codes.h"
 #include "tests/support/recording_console.h"
+#include "tests/support/sightings.h"
 #include "vision/referee.h"
 
 #include <QStringList>
@@ -11,14 +12,6 @@ namespace {
 constexpr RefereeState WaitingForBall = RefereeState::waiting_for_ball;
 constexpr RefereeState WaitingForKickoff = RefereeState::waiting_for_kickoff;
 constexpr RefereeState InPlay = RefereeState::in_play;
-
-BallSighting seen_at(int x, int y) {
-    BallSighting sighting;
-    sighting.found = true;
-    sighting.center.x = x;
-    sighting.center.y = y;
-    return sighting;
-}
 
 const BallSighting not_seen{};
 

@@ -38,14 +38,8 @@ void SettingsStoreTest::first_run_has_the_start_values() {
 void SettingsStoreTest::round_trip() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("s.conf"));
-    KeptSettings changed;
-    changed.hue = 30;
-    changed.saturation = 0;
-    changed.value = 255;
-    changed.team1_color = 3;
-    changed.team2_color = 1;
-    changed.playtime_minutes = 60;
-    changed.playtime_seconds = 59;
+    // Hue, saturation, value, team 1 and team 2 colours, minutes, seconds: each at an end.
+    const KeptSettings changed{30, 0, 255, 3, 1, 60, 59};
     QVERIFY(SettingsStore(file).save(changed));
     QVERIFY(SettingsStore(file).load() == changed);
 
@@ -78,14 +72,7 @@ void SettingsStoreTest::damaged_values_read_as_a_first_run_data() {
     QTest::addColumn<KeptSettings>("expected");
     const QByteArray good = "[colour]\nhue=20\nsaturation=100\nvalue=90\n[teams]\nteam1_color=2\n"
                             "team2_color=3\n[clock]\nplaytime_minutes=7\nplaytime_seconds=30\n";
-    KeptSettings stored;
-    stored.hue = 20;
-    stored.saturation = 100;
-    stored.value = 90;
-    stored.team1_color = 2;
-    stored.team2_color = 3;
-    stored.playtime_minutes = 7;
-    stored.playtime_seconds = 30;
+    const KeptSettings stored{20, 100, 90, 2, 3, 7, 30};
     const auto with = [&](int KeptSettings::*field, int value) {
         KeptSettings kept = stored;
         kept.*field = value;
