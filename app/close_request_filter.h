@@ -9,9 +9,9 @@ class QWidget;
 
 // Hands the X11 close request (WM_DELETE_WINDOW) for the main window to the window's own
 // close(), so that it reaches the one shutdown path in closeEvent. Qt drops that request
-// while an application-modal dialog blocks the window, and the prompt and kick-off dialogs
-// have no button: without this the window could not be closed for most of a match. Mouse
-// and keyboard input are left alone, so the dialogs stay modal for them.
+// while an application-modal dialog (the login box, the help sheet, the result) blocks the
+// window: without this the window could not be closed while one is up. Mouse and keyboard
+// input are left alone, so the dialogs stay modal for them.
 //
 // Installs itself on the application for its lifetime; does nothing off X11.
 class CloseRequestFilter : public QAbstractNativeEventFilter {

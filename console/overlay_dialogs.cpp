@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QWindow>
 
 namespace {
 constexpr int overlay_width = 439;
@@ -16,17 +17,42 @@ constexpr int help_height = 718;
 const QRect help_ok_geometry(423, 666, 104, 40);
 } // namespace
 
-void WindowClass::make_modal_and_show(QDialog *dialog, int width, int height) {
-    dialog->setWindowModality(Qt::ApplicationModal);
+// The prompt and the kick-off picture are shown without modality: the page's layers hold back
+// its input themselves and leave START/STOP and RESET usable. The help sheet and the result
+// block the whole page.
+void WindowClass::show_overlay(QDialog *dialog, Qt::WindowModality modality, int width,
+                               int height) {
+    dialog->setWindowModality(modality);
     dialog->setWindowFlags(Qt::FramelessWindowHint);
     dialog->setFixedSize(width, height);
+    stay_above_the_page(dialog);
     dialog->show();
+    keep_help_on_top();
+}
+
+// A window manager keeps a window above the one it is transient for, so a click on the page
+// does not bury the dialog under it.
+void WindowClass::stay_above_the_page(QDialog *dialog) const {
+    QWindow *page_window = window()->windowHandle();
+    dialog->winId();
+    if (page_window && dialog->windowHandle()) {
+        dialog->windowHandle()->setTransientParent(page_window);
+    }
+}
+
+// The help sheet stays above whatever opens while it is up and keeps taking input, so that
+// its OK always closes it. Shown again, it is the top window and the modal one that counts.
+void WindowClass::keep_help_on_top() {
+    if (help_dialog_->isVisible()) {
+        help_dialog_->hide();
+        help_dialog_->show();
+    }
 }
 
 void WindowClass::blur_on() {
     blur_effect_->setEnabled(true);
     // Installing the same effect again is a no-op.
-    setGraphicsEffect(blur_effect_);
+    centralWidget()->setGraphicsEffect(blur_effect_);
 }
 
 void WindowClass::blur_off() {
@@ -37,7 +63,7 @@ void WindowClass::start_dialog_open() {
     start_dialog_->setStyleSheet(
         QStringLiteral("border-image: url(:/dialog/image/gamestart.png);"));
     blur_on();
-    make_modal_and_show(start_dialog_.get(), overlay_width, overlay_height);
+    show_overlay(start_dialog_.get(), Qt::NonModal, overlay_width, overlay_height);
 }
 
 void WindowClass::field_dialog_open() {
@@ -56,7 +82,7 @@ void WindowClass::field_dialog_open() {
         break;
     }
     blur_on();
-    make_modal_and_show(field_dialog_.get(), overlay_width, overlay_height);
+    show_overlay(field_dialog_.get(), Qt::NonModal, overlay_width, overlay_height);
 }
 
 void WindowClass::help() {
@@ -67,12 +93,13 @@ void WindowClass::help() {
     help_dialog_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/K_안내문.png)"));
     help_dialog_->setWindowModality(Qt::ApplicationModal);
     help_dialog_->setFixedSize(help_width, help_height);
+    stay_above_the_page(help_dialog_.get());
     help_dialog_->show();
 }
 
+// Only the help sheet: a prompt under it keeps asking for the ball until the referee sees it.
 void WindowClass::close_dialog() {
     help_dialog_->close();
-    field_dialog_->close();
 }
 
 void WindowClass::dialog_close() {
@@ -91,7 +118,7 @@ void WindowClass::finish_game() {
         QStringLiteral("QPushButton{border-image: url(:/dialog/image/YES.png)}"));
     const int team1 = team1_num_->text().toInt();
     const int team2 = team2_num_->text().toInt();
-    setGraphicsEffect(blur_effect_);
+    centralWidget()->setGraphicsEffect(blur_effect_);
     if (team1 > team2) {
         finish_dialog_->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/Team1_winner.png)"));
@@ -101,5 +128,5 @@ void WindowClass::finish_game() {
     } else {
         finish_dialog_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/Tie.png)"));
     }
-    make_modal_and_show(finish_dialog_.get(), overlay_width, overlay_height);
+    show_overlay(finish_dialog_.get(), Qt::ApplicationModal, overlay_width, overlay_height);
 }

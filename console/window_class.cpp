@@ -133,6 +133,14 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     blur_effect_ = new QGraphicsBlurEffect();
     blur_effect_->setBlurRadius(11);
 
+    // START/STOP and RESET stay within reach, and sharp, under the prompt and the kick-off
+    // picture: the clock can always be stopped and the match always reset.
+    layers_ = std::make_unique<PageLayers>(this, QList<QWidget *>{start_btn_, reset_btn_},
+                                           blur_effect_->blurRadius());
+    layers_->watch(field_dialog_.get(), PageLayers::Cover::prompt);
+    layers_->watch(start_dialog_.get(), PageLayers::Cover::prompt);
+    layers_->watch(finish_dialog_.get(), PageLayers::Cover::result);
+
     // A strip along the bottom of the live picture, above it and the camera's own notes.
     record_note_ = new QLabel(video_label_->parentWidget());
     record_note_->setObjectName(QStringLiteral("record_note"));
@@ -156,7 +164,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
 WindowClass::~WindowClass() {
     // Join the capture thread before anything it reports to goes away.
     camthread_.reset();
-    if (graphicsEffect() != blur_effect_) {
+    if (centralWidget()->graphicsEffect() != blur_effect_) {
         delete blur_effect_;
     }
 }

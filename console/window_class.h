@@ -3,6 +3,7 @@
 #include "camera/frame.h"
 #include "common/match_state.h"
 #include "console/overlay_dialog.h"
+#include "console/page_layers.h"
 #include "console/page_memory.h"
 #include "console/settings_store.h"
 #include "vision/referee.h"
@@ -73,6 +74,7 @@ public:
     QGraphicsBlurEffect *blur_effect() const { return blur_effect_; }
     // The note over the live picture while the match record cannot be written.
     QLabel *record_note() const { return record_note_; }
+    const PageLayers &layers() const { return *layers_; }
 
 public slots:
     void update_image(const Frame &frame);
@@ -112,10 +114,12 @@ private:
     void set_start_button_picture();
     void blur_on();
     void blur_off();
-    static void make_modal_and_show(QDialog *dialog, int width, int height);
     void keep_settings();
     void take_up(const UnfinishedMatch &match);
     void show_record_state(bool written);
+    void show_overlay(QDialog *dialog, Qt::WindowModality modality, int width, int height);
+    void stay_above_the_page(QDialog *dialog) const;
+    void keep_help_on_top();
 
     GameFlags &flags_;
     std::unique_ptr<VideoThread> camthread_;
@@ -149,7 +153,8 @@ private:
     std::unique_ptr<OverlayDialog> start_dialog_;
     std::unique_ptr<OverlayDialog> help_dialog_;
     QPushButton *help_ok_btn_ = nullptr;
-    // Owned here until the first blurring dialog installs it on the page, which then owns it.
+    // Owned here until the first blurring dialog installs it on the page's content, which
+    // then owns it.
     QGraphicsBlurEffect *blur_effect_ = nullptr;
 
     std::unique_ptr<SettingsStore> settings_;
@@ -159,4 +164,6 @@ private:
     int playtime_seconds_ = 0;
     std::unique_ptr<MatchRecord> record_;
     QLabel *record_note_ = nullptr;
+    // Declared after the dialogs it watches, so that it goes first.
+    std::unique_ptr<PageLayers> layers_;
 };

@@ -4,6 +4,7 @@
 #include "console/match_record_reader.h"
 #include "console/settings_store.h"
 #include "console/window_class.h"
+#include "resources/artwork.h"
 #include "tests/support/match_codes.h"
 #include "tests/support/sightings.h"
 #include "tests/support/test_support.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsBlurEffect>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -53,7 +56,29 @@ struct GamePage {
                 page->help_dialog()};
     }
     bool blurred() const {
-        return page->graphicsEffect() == page->blur_effect() && page->blur_effect()->isEnabled();
+        return content()->graphicsEffect() == page->blur_effect() &&
+               page->blur_effect()->isEnabled();
+    }
+    // Everything the form holds but START/STOP and RESET.
+    QWidget *content() const { return page->centralWidget(); }
+
+    // A click where `target` lies on the page, delivered to the window as the window system
+    // would: whatever is on top at that point takes it, and a blocked window takes nothing.
+    void click_on_page(const QWidget *target) const {
+        QWindow *window = page->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          target->mapTo(page.get(), target->rect().center()));
+    }
+    // A key as the keyboard sends it: to whatever holds the page's focus.
+    void key_on_page(Qt::Key key) const { QTest::keyClick(page->windowHandle(), key); }
+
+    // The page as drawn, with the pointer off the controls so that none shows its hover look.
+    QImage picture() const {
+        QTest::mouseMove(page->windowHandle(), QPoint(1, 1));
+        return page->grab().toImage();
+    }
+    QPushButton *help_btn() const {
+        return page->findChild<QPushButton *>(QStringLiteral("help_btn"));
     }
     void set_clock(int minutes, int seconds) {
         page->time_min()->setValue(minutes);
@@ -70,6 +95,28 @@ struct GamePage {
         page->camthread()->left_score = team2;
     }
 };
+
+// Compares `a` and `b` on the pixels that `widget` paints opaque itself; around a rounded
+// picture the page behind shows through, blurred or not.
+struct OwnPixels {
+    int opaque = 0;
+    int differing = 0;
+};
+OwnPixels compare_own_pixels(QWidget *widget, const QImage &a, const QImage &b) {
+    QImage own(widget->size(), QImage::Format_ARGB32);
+    own.fill(Qt::transparent);
+    widget->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+    OwnPixels result;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            if (qAlpha(own.pixel(x, y)) == 255) {
+                ++result.opaque;
+                result.differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+            }
+        }
+    }
+    return result;
+}
 
 void press_escape(QWidget *dialog) {
     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -120,6 +167,7 @@ QStringList recorded_last(const test_support::PrivatePageMemory &memory) {
 class ConsoleTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { register_artwork(); }
     void setup_state();
     void slider_limits_and_thresholds();
     void manual_score_buttons_data();
@@ -142,7 +190,13 @@ private slots:
     void result_picture_compares_integers_data();
     void result_picture_compares_integers();
     void blur_rules();
-    void dialog_stacking();
+    void help_sheet_stays_on_top_data();
+    void help_sheet_stays_on_top();
+    void start_stop_and_reset_work_under_the_dialog_data();
+    void start_stop_and_reset_work_under_the_dialog();
+    void every_other_input_stays_blocked_under_the_prompt();
+    void usable_controls_are_drawn_sharp_data();
+    void usable_controls_are_drawn_sharp();
     void escape_keys();
 
     void record_follows_the_match();
@@ -167,7 +221,7 @@ void ConsoleTest::setup_state() {
     for (QDialog *dialog : game.dialogs()) {
         QVERIFY(!dialog->isVisible());
     }
-    QCOMPARE(game->graphicsEffect(), nullptr); // the blur is installed by the first prompt
+    QCOMPARE(game.content()->graphicsEffect(), nullptr); // installed by the first prompt
     QCOMPARE(game->blur_effect()->blurRadius(), 11.0);
     QCOMPARE(game->hue_label()->toolTip(),
              QStringLiteral("나는 색상입니다.\n빨주노초파남보 순서입니다."));
@@ -424,10 +478,8 @@ void ConsoleTest::reset_clears_the_match_only() {
     game->camthread()->ball_last_pos_x = 123;
     game->start_dialog_open();
 
-    QTest::mouseClick(game->reset_btn(), Qt::LeftButton);
-    // Start was pressed, so the kick-off dialog is modal; a reset can come from the result
-    // dialog's YES as well, which is the same operation.
-    game->clicked_reset();
+    // RESET takes its click with the kick-off picture up.
+    game.click_on_page(game->reset_btn());
 
     QVERIFY(!game->timer()->isActive());
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
@@ -480,7 +532,8 @@ void ConsoleTest::prompt_picture_follows_last_scorer() {
     QCOMPARE(game->field_dialog()->styleSheet(), sheet);
     QVERIFY(game->field_dialog()->isVisible());
     QCOMPARE(game->field_dialog()->size(), QSize(439, 524));
-    QCOMPARE(game->field_dialog()->windowModality(), Qt::ApplicationModal);
+    // The page's layers hold back its input; START/STOP and RESET stay usable.
+    QCOMPARE(game->field_dialog()->windowModality(), Qt::NonModal);
     QVERIFY(game->field_dialog()->windowFlags() & Qt::FramelessWindowHint);
 }
 
@@ -512,11 +565,11 @@ void ConsoleTest::result_picture_compares_integers() {
 void ConsoleTest::blur_rules() {
     GamePage game;
     game->help();
-    QCOMPARE(game->graphicsEffect(), nullptr); // help never blurs
+    QCOMPARE(game.content()->graphicsEffect(), nullptr); // help never blurs
     game->field_dialog_open();
     QVERIFY(game.blurred());
-    game->close_dialog(); // YES of the help closes the prompt too but leaves the blur
-    QVERIFY(!game->field_dialog()->isVisible());
+    game->close_dialog(); // the help's YES closes the help alone
+    QVERIFY(game->field_dialog()->isVisible());
     QVERIFY(game.blurred());
     game->dialog_close();
     QVERIFY(!game.blurred());
@@ -529,33 +582,187 @@ void ConsoleTest::blur_rules() {
     QVERIFY(game.blurred());
     game->clicked_reset();
     QVERIFY(!game.blurred());
-    QCOMPARE(game->graphicsEffect(), game->blur_effect()); // installed once, switched off
+    QCOMPARE(game.content()->graphicsEffect(), game->blur_effect()); // installed once
 }
 
-void ConsoleTest::dialog_stacking() {
-    GamePage game;
-    // Help opened during play, then a goal prompt above it: the prompt takes the input.
-    game->help();
-    QCOMPARE(QApplication::activeModalWidget(), game->help_dialog());
-    game->field_dialog_open();
-    QCOMPARE(QApplication::activeModalWidget(), game->field_dialog());
-    game->dialog_close();
-    QCOMPARE(QApplication::activeModalWidget(), game->help_dialog());
+void ConsoleTest::help_sheet_stays_on_top_data() {
+    QTest::addColumn<QString>("opened_under_it");
+    QTest::newRow("goal prompt") << "prompt";
+    QTest::newRow("kick-off picture") << "kick-off";
+    QTest::newRow("result") << "result";
+}
 
-    // The clock runs out with the help open: the result opens above it, and its YES leaves
-    // the help open until its own YES.
+void ConsoleTest::help_sheet_stays_on_top() {
+    QFETCH(QString, opened_under_it);
+    GamePage game;
     game.set_clock(0, 1);
     game->clicked_start();
-    game->timeout_run();
-    QCOMPARE(QApplication::activeModalWidget(), game->finish_dialog());
-    QTest::mouseClick(game->finish_btn(), Qt::LeftButton);
-    QVERIFY(game->help_dialog()->isVisible());
+    game->dialog_close();
+    game->help(); // from "?" while the ball is in play
+    QDialog *under = nullptr;
+    if (opened_under_it == QLatin1String("prompt")) {
+        game->field_dialog_open();
+        under = game->field_dialog();
+    } else if (opened_under_it == QLatin1String("kick-off")) {
+        game->start_dialog_open();
+        under = game->start_dialog();
+    } else {
+        game->timeout_run(); // the clock runs out
+        under = game->finish_dialog();
+    }
+    QVERIFY(under->isVisible());
+    // The help sheet still takes the input, and its OK closes it alone.
+    QCOMPARE(QApplication::activeModalWidget(), game->help_dialog());
+    QTest::mouseClick(game->help_ok_btn()->window()->windowHandle(), Qt::LeftButton, {},
+                      game->help_ok_btn()->geometry().center());
+    QVERIFY(!game->help_dialog()->isVisible());
+    QVERIFY(under->isVisible());
+    QVERIFY(game.blurred());
     QCOMPARE(game->help_ok_btn()->geometry(), QRect(423, 666, 104, 40));
     QCOMPARE(game->help_dialog()->size(), QSize(949, 718));
     QCOMPARE(game->help_dialog()->windowTitle(), QStringLiteral("Help"));
-    QTest::mouseClick(game->help_ok_btn(), Qt::LeftButton);
+    if (under == game->finish_dialog()) {
+        // Then the result is the one that takes the input; its YES resets the match.
+        QCOMPARE(QApplication::activeModalWidget(), game->finish_dialog());
+        QTest::mouseClick(game->finish_btn(), Qt::LeftButton);
+        QVERIFY(!game->finish_dialog()->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+void ConsoleTest::start_stop_and_reset_work_under_the_dialog_data() {
+    QTest::addColumn<bool>("kickoff"); // the kick-off picture rather than the prompt
+    QTest::newRow("prompt") << false;
+    QTest::newRow("kick-off picture") << true;
+}
+
+void ConsoleTest::start_stop_and_reset_work_under_the_dialog() {
+    QFETCH(bool, kickoff);
+    GamePage game;
+    game.click_on_page(game->start_btn());
+    QDialog *dialog = game->field_dialog();
+    if (kickoff) {
+        game->dialog_close();
+        game->start_dialog_open();
+        dialog = game->start_dialog();
+    }
+    QCOMPARE(game->layers().cover(), PageLayers::Cover::prompt);
+    game->timeout_run();
+
+    game.click_on_page(game->start_btn()); // STOP: the clock stops, the dialog stays
+    QVERIFY(!game->timer()->isActive());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
+    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(game.blurred());
+    QCOMPARE(game.clock(), QStringLiteral("4:59"));
+
+    game.click_on_page(game->start_btn()); // START again: the match goes on, same dialog
+    QVERIFY(game->timer()->isActive());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!(kickoff ? game->field_dialog() : game->start_dialog())->isVisible());
+
+    game.click_on_page(game->reset_btn()); // RESET: the match ends, the dialogs close
+    QVERIFY(!game->timer()->isActive());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
+    QCOMPARE(game.flags.start_flag, 0);
+    for (QDialog *shown : game.dialogs()) {
+        QVERIFY(!shown->isVisible());
+    }
+    QVERIFY(!game.blurred());
+    QCOMPARE(game->layers().cover(), PageLayers::Cover::none);
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
+}
+
+void ConsoleTest::every_other_input_stays_blocked_under_the_prompt() {
+    GamePage game;
+    game->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(game.page.get()));
+    game->time_min()->setFocus(); // the operator set the minutes, then pressed START
+    QTRY_COMPARE(QApplication::focusWidget(), game->time_min());
+    game.click_on_page(game->start_btn());
+    QVERIFY(game->field_dialog()->isVisible());
+
+    const QWidget *blocked[] = {game->team1_up_btn(),    game->team2_down_btn(),
+                                game->change_cam_btn(),  game->team1_color_btn(),
+                                game->team2_color_btn(), game->hue_Slider(),
+                                game->time_sec(),        game.help_btn()};
+    for (const QWidget *control : blocked) {
+        game.click_on_page(control);
+    }
+    for (Qt::Key key : {Qt::Key_7, Qt::Key_Tab, Qt::Key_Up, Qt::Key_3}) {
+        game.key_on_page(key);
+    }
+    QCOMPARE(game->team1_num()->text(), QStringLiteral("0"));
+    QCOMPARE(game->team2_num()->text(), QStringLiteral("0"));
+    QCOMPARE(game.flags.cam_flag, CameraView::colour);
+    QCOMPARE(game->match_fields().team1_color, 0);
+    QCOMPARE(game->match_fields().team2_color, 0);
+    QCOMPARE(game->hue_Slider()->value(), 17);
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QVERIFY(!game->help_dialog()->isVisible());
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // Once the dialog has gone, the page takes input again where it left off.
+    game->dialog_close();
+    QCOMPARE(game->layers().cover(), PageLayers::Cover::none);
+    QCOMPARE(game->focusWidget(), game->time_min());
+    game.click_on_page(game->team1_up_btn());
+    QCOMPARE(game->team1_num()->text(), QStringLiteral("1"));
+}
+
+void ConsoleTest::usable_controls_are_drawn_sharp_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("controls_usable");
+    QTest::newRow("prompt") << "prompt" << true;
+    QTest::newRow("kick-off picture") << "kick-off" << true;
+    QTest::newRow("result") << "result" << false;
+}
+
+void ConsoleTest::usable_controls_are_drawn_sharp() {
+    QFETCH(QString, dialog);
+    QFETCH(bool, controls_usable);
+    GamePage game;
+    game.set_scores(7, 3);
+    game.click_on_page(game->start_btn());
+    game->dialog_close();
+    const QImage plain = game.picture();
+
+    if (dialog == QLatin1String("prompt")) {
+        game->field_dialog_open();
+    } else if (dialog == QLatin1String("kick-off")) {
+        game->start_dialog_open();
+    } else {
+        game->finish_game();
+    }
+    const QImage covered = game.picture();
+    QCOMPARE(covered.size(), plain.size());
+    const auto area = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(game.page.get(), QPoint(0, 0)), widget->size());
+    };
+    // The rest of the page is blurred...
+    for (const QWidget *content :
+         {static_cast<QWidget *>(game->team1_num()), static_cast<QWidget *>(game.help_btn())}) {
+        QVERIFY2(covered.copy(area(content)) != plain.copy(area(content)),
+                 qPrintable(content->objectName()));
+    }
+    // ...and START/STOP and RESET are drawn exactly as without a dialog, on top where they
+    // stand, while they can be used; under the result they blur with the rest.
+    for (QWidget *control : {game->start_btn(), game->reset_btn()}) {
+        const OwnPixels pixels =
+            compare_own_pixels(control, covered.copy(area(control)), plain.copy(area(control)));
+        // Most of a button's face is its own picture.
+        QVERIFY(pixels.opaque > control->width() * control->height() / 2);
+        QVERIFY2((pixels.differing == 0) == controls_usable,
+                 qPrintable(QStringLiteral("%1: %2 pixels differ")
+                                .arg(control->objectName())
+                                .arg(pixels.differing)));
+        QCOMPARE(game->childAt(area(control).center()), control);
+    }
+    if (!controls_usable) {
+        game.click_on_page(game->reset_btn());
+        QVERIFY(game->finish_dialog()->isVisible()); // only its own YES leads on
+    }
 }
 
 void ConsoleTest::escape_keys() {
@@ -571,13 +778,13 @@ void ConsoleTest::escape_keys() {
     QVERIFY(game->finish_dialog()->isVisible());
     QVERIFY(game.blurred());
 
-    // Escape on the help sheet is its YES: help and prompt close, the blur stays.
-    game->dialog_close();
+    // Escape on the help sheet is its YES: the help closes, the prompt and the blur stay.
+    game->clicked_reset();
     game->field_dialog_open();
     game->help();
     press_escape(game->help_dialog());
     QVERIFY(!game->help_dialog()->isVisible());
-    QVERIFY(!game->field_dialog()->isVisible());
+    QVERIFY(game->field_dialog()->isVisible());
     QVERIFY(game.blurred());
 }
 

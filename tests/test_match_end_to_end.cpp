@@ -5,6 +5,7 @@
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
 #include "tools/camera_sim/match_script.h"
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace test_support;
@@ -181,19 +181,6 @@ double mean_difference(const QImage &a, const QImage &b) {
         }
     }
     return total / (a.width() * a.height());
-}
-
-QImage screenshot(const QString &display, unsigned long window) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("window.png"));
-    QProcess import;
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-display"), display, QStringLiteral("-window"),
-                  QString::number(window), file});
-    if (!import.waitForFinished(20000) || import.exitCode() != 0) {
-        return {};
-    }
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace

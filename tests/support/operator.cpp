@@ -17,6 +17,12 @@ QPoint game_page_centre(const ProgramOnX &program, const char *widget) {
     return centre_on(program, QStringLiteral("untitled.ui"), QString::fromLatin1(widget));
 }
 
+QRect game_page_rect(const ProgramOnX &program, const char *widget) {
+    return widget_rect_in_form(shipped_form(QStringLiteral("untitled.ui")),
+                               QString::fromLatin1(widget))
+        .translated(program.main_window().geometry.topLeft());
+}
+
 QPoint camera_page_centre(const ProgramOnX &program, const char *widget) {
     return centre_on(program, QStringLiteral("untitled3.ui"), QString::fromLatin1(widget));
 }

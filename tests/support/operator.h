@@ -25,6 +25,8 @@ constexpr int step_timeout_ms = 15000;
 constexpr int blocked_click_wait_ms = 1500;
 
 QPoint game_page_centre(const ProgramOnX &program, const char *widget);
+// Where the game page's `widget` lies on the screen.
+QRect game_page_rect(const ProgramOnX &program, const char *widget);
 QPoint camera_page_centre(const ProgramOnX &program, const char *widget);
 bool only_the_main_window_shows(const ProgramOnX &program);
 

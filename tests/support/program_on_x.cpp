@@ -59,6 +59,10 @@ void ProgramOnX::click(const QPoint &at) {
              QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void ProgramOnX::move_pointer(const QPoint &to) {
+    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+}
+
 void ProgramOnX::key(const QString &keys) {
     xdotool({QStringLiteral("key"), keys});
 }

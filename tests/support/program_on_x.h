@@ -38,6 +38,7 @@ public:
     bool is_running() const { return process_.state() != QProcess::NotRunning; }
 
     void click(const QPoint &at);
+    void move_pointer(const QPoint &to);
     // xdotool key names, as "ctrl+a".
     void key(const QString &keys);
     void type(const QString &text);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots in docs/: the camera page, its login dialog, the help dialog over
-# the game page, and the game page. Runs the program on a private Xvfb server; when the camera
-# simulator is built it films the field on a loopback address of its own.
+# the game page, the game page, and the kick-off picture over the running match. Runs the
+# program on a private Xvfb server; when the camera simulator is built it films the field on a
+# loopback address of its own.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -96,3 +97,11 @@ click_in '^Help$' 475 686                # the help dialog's YES
 sleep 2
 xdotool mousemove 700 760
 shot game-page.png
+
+# START: the ball lies on the centre spot, so the kick-off picture comes up over the blurred
+# page, with STOP and RESET sharp above the blur.
+xdotool mousemove 858 645 click 1
+sleep 3
+xdotool mousemove 700 760
+sleep 0.5
+shot kick-off.png

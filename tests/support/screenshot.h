@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace test_support {
+
+// The window as the X server `display` shows it now, taken with ImageMagick's import; a null
+// image when it cannot be taken.
+QImage screenshot(const QString &display, unsigned long window);
+
+} // namespace test_support
