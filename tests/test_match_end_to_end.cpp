@@ -26,6 +26,7 @@ namespace {
 
 const QString camera_host = QStringLiteral("127.0.5.1");
 const QString comeback_camera_host = QStringLiteral("127.0.5.2");
+const QString no_camera_host = QStringLiteral("127.0.5.3"); // nothing listens there
 constexpr int match_seconds = 30;
 constexpr int comeback_match_seconds = 60;
 
@@ -191,6 +192,7 @@ private slots:
     void initTestCase() { register_artwork(); }
     void whole_scripted_match();
     void match_killed_after_its_first_goal_comes_back();
+    void torn_last_line_is_left_out_with_a_note();
 };
 
 void MatchEndToEndTest::whole_scripted_match() {
@@ -354,3 +356,35 @@ void MatchEndToEndTest::match_killed_after_its_first_goal_comes_back() {
 
 QTEST_MAIN(MatchEndToEndTest)
 #include "test_match_end_to_end.moc"
+
+void MatchEndToEndTest::torn_last_line_is_left_out_with_a_note() {
+    XvfbServer x;
+    QVERIFY2(x.is_running(), "no X server could be started");
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("data/vexlo-cup/matches"));
+    QVERIFY(QDir().mkpath(folder));
+    // Power lost in the middle of writing the line after a goal.
+    const QString path = folder + QStringLiteral("/2026-05-09T09-00-00Z.jsonl");
+    write_file(
+        path,
+        R"({"event":"start","left":120,"team1":0,"team2":0,"time":"2026-05-09T10:00:00.000+01:00"})"
+        "\n"
+        R"({"event":"goal","left":77,"team":2,"team1":0,"team2":1,"time":"2026-05-09T10:00:43.000+01:00"})"
+        "\n"
+        R"({"event":"clock","left":76,"te)");
+
+    ProgramOnX program(x.display(), no_camera_host, home.path());
+    QVERIFY(program.start());
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    QVERIFY(program.is_running());
+    const QString err = QString::fromUtf8(program.standard_error());
+    QVERIFY2(err.contains(path + QStringLiteral(": line 3 is damaged and was left out")),
+             qPrintable(err));
+    const QList<QJsonObject> record = newest_record(folder);
+    QCOMPARE(event_of(record.last()), QStringLiteral("restored"));
+    QCOMPARE(record.last().value("left").toInt(), 77);
+    QCOMPARE(record.last().value("team1").toInt(), 0);
+    QCOMPARE(record.last().value("team2").toInt(), 1);
+    QVERIFY(program.standard_output().isEmpty());
+}
