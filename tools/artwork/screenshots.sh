@@ -34,6 +34,7 @@ cleanup() {
   for pid in "${pids[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  if [ -n "${runtime:-}" ]; then rm -rf "$runtime"; fi
 }
 trap cleanup EXIT
 
@@ -45,6 +46,12 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 runtime="$(mktemp -d)"
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
+# Folders of its own for the kept settings and the match record: the pictures show a first
+# run, and the match left running at the end is not taken up by the user's next start.
+for kind in CONFIG DATA CACHE STATE; do
+  mkdir -p "$runtime/$kind"
+  export "XDG_${kind}_HOME=$runtime/$kind"
+done
 
 if [ -x "$build/vexlo-camera-sim" ]; then
   "$build/vexlo-camera-sim" --host "$camera_host" --port 9527 --script centre >/dev/null 2>&1 &
