@@ -1,9 +1,14 @@
 #include "camera/video_thread.h"
 
+#include "camera/jpeg_decoder.h"
+#include "camera/link_monitor.h"
+#include "camera/reconnect_policy.h"
+#include "camera/stream_link.h"
 #include "vision/frame_step.h"
 #include "vision/referee.h"
 
-#include <vector>
+#include <chrono>
+#include <optional>
 
 VideoThread::VideoThread(GameFlags &flags, QObject *parent) : QThread(parent), flags_(flags) {
     // Registered under both names: moc records the signal's argument as "Frame", and
@@ -11,6 +16,9 @@ VideoThread::VideoThread(GameFlags &flags, QObject *parent) : QThread(parent), f
     // that name.
     qRegisterMetaType<Frame>();
     qRegisterMetaType<Frame>("Frame");
+    qRegisterMetaType<LinkFault>();
+    qRegisterMetaType<LinkFault>("LinkFault");
+    link_monitor_ = std::make_unique<LinkMonitor>(*this);
 }
 
 VideoThread::~VideoThread() {
@@ -18,15 +26,31 @@ VideoThread::~VideoThread() {
 }
 
 void VideoThread::start_capture(const QString &stream_address) {
-    stream_address_ = stream_address;
+    set_stream_address(stream_address);
     // Armed again, so that a worker stopped before runs on its next start.
     _run_flag = true;
+    link_monitor_->start();
     start();
 }
 
+void VideoThread::set_stream_address(const QString &stream_address) {
+    {
+        const std::lock_guard<std::mutex> lock(address_mutex_);
+        stream_address_ = stream_address;
+        address_changed_ = true;
+    }
+    wake_.notify_all();
+}
+
 void VideoThread::stop() {
-    _run_flag = false;
+    {
+        // Under the lock, so that a pause cannot miss the change between its test and its wait.
+        const std::lock_guard<std::mutex> lock(address_mutex_);
+        _run_flag = false;
+    }
+    wake_.notify_all();
     wait();
+    link_monitor_->stop();
 }
 
 void VideoThread::frame_handled() {
@@ -49,17 +73,39 @@ bool VideoThread::wait_for_room() {
 }
 
 void VideoThread::run() {
-    // FFmpeg is named rather than left to the library's choice: other back-ends print the
-    // whole address, password included, when the open fails.
-    const std::vector<int> timeouts{cv::CAP_PROP_OPEN_TIMEOUT_MSEC, open_timeout_ms,
-                                    cv::CAP_PROP_READ_TIMEOUT_MSEC, read_timeout_ms};
-    cap.open(stream_address_.toStdString(), cv::CAP_FFMPEG, timeouts);
+    JpegDecoder decoder;
+    ReconnectPolicy policy;
     while (_run_flag) {
-        // Read into a fresh Mat: the previous frame may still wait in the GUI thread's queue.
-        Frame frame;
-        if (!cap.read(frame)) {
-            msleep(failed_read_pause_ms);
+        const LinkFault fault = stream_once(decoder, policy);
+        if (!_run_flag) {
+            break;
+        }
+        emit link_failed(fault);
+        pause_before_next_try(policy.next_pause_ms());
+    }
+}
+
+LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy) {
+    StreamLink link(_run_flag);
+    if (const std::optional<LinkFault> fault =
+            link.open(current_address().toStdString(), open_limit_ms)) {
+        return *fault;
+    }
+    long long pictures = 0;
+    int undecodable = 0;
+    while (_run_flag && link.read_part(stall_limit_ms)) {
+        // A fresh Mat for every picture: the previous one may still wait in the GUI
+        // thread's queue.
+        Frame frame = decoder.decode(link.part_data(), link.part_size());
+        if (frame.empty()) {
+            if (++undecodable >= max_undecodable_in_a_row) {
+                return pictures > 0 ? LinkFault::picture_lost : LinkFault::not_camera;
+            }
             continue;
+        }
+        undecodable = 0;
+        if (pictures++ == 0) {
+            policy.pictures_flowing();
         }
         if (!wait_for_room()) {
             break;
@@ -67,7 +113,20 @@ void VideoThread::run() {
         ++frames_in_flight_;
         emit change_pixmap_signal(frame);
     }
-    cap.release();
+    return pictures > 0 ? LinkFault::picture_lost : LinkFault::sends_nothing;
+}
+
+void VideoThread::pause_before_next_try(int pause_ms) {
+    std::unique_lock<std::mutex> lock(address_mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(pause_ms),
+                   [this] { return !_run_flag || address_changed_; });
+    address_changed_ = false;
+}
+
+QString VideoThread::current_address() {
+    const std::lock_guard<std::mutex> lock(address_mutex_);
+    address_changed_ = false;
+    return stream_address_;
 }
 
 QPixmap VideoThread::convert_cv_qt(const Frame &frame) {

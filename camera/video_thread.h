@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/frame.h"
+#include "camera/link_fault.h"
 #include "common/match_state.h"
 #include "vision/ball_sighting.h"
 
@@ -8,26 +9,33 @@
 #include <QSemaphore>
 #include <QString>
 #include <QThread>
-#include <opencv2/videoio.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class FrameStep;
+class JpegDecoder;
+class LinkMonitor;
+class ReconnectPolicy;
 class RefereeConsole;
 
-// The capture worker. Its thread only opens the stream and hands every decoded frame to
-// the GUI thread; the colour band, the referee's memory and the per-frame step live on the
-// same object but are used in the GUI thread only.
+// The capture worker. Its thread only reads the stream and hands every decoded frame to
+// the GUI thread; after a failed open, a broken or stalled stream or its end it opens the
+// stream again by itself until stop. The colour band, the referee's memory and the
+// per-frame step live on the same object but are used in the GUI thread only.
 class VideoThread : public QThread, public WorkerMatchFields {
     Q_OBJECT
 public:
-    // How long opening the stream or waiting for one frame may take before it counts as
-    // failed, so that a dead or stalled camera cannot hold up shutdown for long.
-    static constexpr int open_timeout_ms = 3000;
-    static constexpr int read_timeout_ms = 3000;
-    // Pause after a failed read, so that a camera that is off does not keep a core busy.
-    static constexpr int failed_read_pause_ms = 30;
+    // A slow camera may take this long to answer; past it the try counts as failed.
+    static constexpr int open_limit_ms = 12000;
+    // A connection that sends nothing for this long is given up and opened again. Well
+    // past the moment the picture counts as lost, so that a network hiccup costs no
+    // frames.
+    static constexpr int stall_limit_ms = 10000;
+    // Parts in a row that are no JPEG picture before the stream is taken for something else.
+    static constexpr int max_undecodable_in_a_row = 10;
     // Frames emitted but not yet handled by the GUI thread before the worker waits.
     static constexpr int max_frames_in_flight = 4;
 
@@ -37,10 +45,16 @@ public:
     // Starts the thread on the given stream address, also after a stop. The address holds the
     // password: it is kept for the open and never printed.
     void start_capture(const QString &stream_address);
+    // The address for the next try, as after new credentials; a pause between tries ends
+    // at once. Any thread.
+    void set_stream_address(const QString &stream_address);
 
     // Clears the run flag and waits until the thread has released the stream. Returns at
-    // once when the thread was never started.
+    // once when the thread was never started. Any wait on the camera ends at once.
     void stop();
+
+    // What the operator is told about the link, GUI thread.
+    LinkMonitor &link_monitor() const { return *link_monitor_; }
 
     // Called by the receiver, in the GUI thread, once it has handled a frame; lets the
     // worker read on. Calls beyond the frames in flight are ignored.
@@ -55,20 +69,30 @@ public:
 
 signals:
     void change_pixmap_signal(const Frame &frame);
+    // A try to open or read the stream ended; emitted from the worker's thread.
+    void link_failed(LinkFault fault);
 
 protected:
     void run() override;
 
 private:
+    // Opens the stream once and hands over its pictures until it fails.
+    LinkFault stream_once(JpegDecoder &decoder, ReconnectPolicy &policy);
     bool wait_for_room();
+    void pause_before_next_try(int pause_ms);
+    QString current_address();
 
     GameFlags &flags_;
     RefereeConsole *console_ = nullptr;
     std::unique_ptr<FrameStep> frame_step_; // working images of convert_cv_qt, GUI thread
+    std::unique_ptr<LinkMonitor> link_monitor_;
     std::atomic<bool> _run_flag{true};
     // One token per frame that may be emitted before the GUI thread has handled it.
     QSemaphore room_{max_frames_in_flight};
     std::atomic<int> frames_in_flight_{0}; // emitted and not yet handled
+    // The address and the wake-up of a pause between tries, shared with the GUI thread.
+    std::mutex address_mutex_;
+    std::condition_variable wake_;
     QString stream_address_;
-    cv::VideoCapture cap;
+    bool address_changed_ = false;
 };

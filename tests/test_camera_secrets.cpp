@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
@@ -33,10 +34,10 @@ public:
         }
     }
 
-    // Puts the streams back and returns what was written to both.
-    QByteArray finish() {
+    // Puts the streams back and returns what was written to standard output and error.
+    std::array<QByteArray, 2> finish() {
         flush_all();
-        QByteArray written;
+        std::array<QByteArray, 2> written;
         for (int stream : {1, 2}) {
             ::dup2(saved_[stream - 1], stream);
             ::close(saved_[stream - 1]);
@@ -44,7 +45,7 @@ public:
             ::lseek(file, 0, SEEK_SET);
             char buffer[4096];
             for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) {
-                written.append(buffer, static_cast<int>(got));
+                written[stream - 1].append(buffer, static_cast<int>(got));
             }
             ::close(file);
         }
@@ -74,17 +75,26 @@ private slots:
     void password_never_reaches_the_output();
 };
 
+// The libraries' own debug switches, all on: their logging stays off all the same.
+const char *const debug_switches[][2] = {
+    {"OPENCV_VIDEOIO_DEBUG", "1"},
+    {"OPENCV_FFMPEG_DEBUG", "1"},
+    {"OPENCV_FFMPEG_LOGLEVEL", "48"},
+    {"OPENCV_LOG_LEVEL", "VERBOSE"},
+};
+
 void CameraSecretsTest::initTestCase() {
-    // The library's own debug switches print the address whatever the program does; the
-    // check is about the defaults an operator runs with.
-    qunsetenv("OPENCV_VIDEOIO_DEBUG");
-    qunsetenv("OPENCV_FFMPEG_LOGLEVEL");
-    qunsetenv("OPENCV_LOG_LEVEL");
+    for (const auto &debug_switch : debug_switches) {
+        qputenv(debug_switch[0], debug_switch[1]);
+    }
     qputenv("VEXLO_CAM_HOST", camera_host.toLatin1());
     qputenv("VEXLO_CAM_PASS", sentinel);
 }
 
 void CameraSecretsTest::cleanupTestCase() {
+    for (const auto &debug_switch : debug_switches) {
+        qunsetenv(debug_switch[0]);
+    }
     qunsetenv("VEXLO_CAM_HOST");
     qunsetenv("VEXLO_CAM_PASS");
 }
@@ -93,12 +103,20 @@ void CameraSecretsTest::password_never_reaches_the_output_data() {
     QTest::addColumn<QStringList>("camera"); // empty: nothing listening
     QTest::addColumn<int>("watch_ms");
     const QStringList same_password{"--password", QString::fromLatin1(sentinel)};
-    QTest::newRow("refused") << QStringList{} << 1000;
-    QTest::newRow("wrong password") << QStringList{"--password", "other"} << 1000;
-    // Past the open and read timeouts, so that their messages are written too.
-    QTest::newRow("silent") << QStringList{"--silent"} << 4000;
+    QTest::newRow("refused") << QStringList{} << 2000;
+    QTest::newRow("wrong password") << QStringList{"--password", "other"} << 2000;
+    QTest::newRow("web page") << QStringList{"--web-page"} << 2000;
+    // Past the open limit and the picture-lost moment, so that what follows is written too.
+    QTest::newRow("silent") << QStringList{"--silent"} << VideoThread::open_limit_ms + 1000;
     QTest::newRow("stalled") << QStringList{"--stall-after", "3"} + same_password << 4500;
-    QTest::newRow("closed mid-stream") << QStringList{"--close-after", "3"} + same_password << 1500;
+    QTest::newRow("held back") << QStringList{"--hold-after", "3", "--hold-for", "4000"} +
+                                      same_password
+                               << 5500;
+    QTest::newRow("closed mid-stream, again and again")
+        << QStringList{"--close-after", "3"} + same_password << 2500;
+    QTest::newRow("rebooted") << QStringList{"--drop-after", "10", "--away-for", "1500"} +
+                                     same_password
+                              << 4000;
     QTest::newRow("streaming a match") << same_password << 4000;
 }
 
@@ -115,7 +133,7 @@ void CameraSecretsTest::password_never_reaches_the_output() {
         CameraSettings::load(dir.filePath(QStringLiteral("camera.ini")));
     QCOMPARE(settings.cam_default_pass.toLatin1(), sentinel);
 
-    QByteArray written;
+    std::array<QByteArray, 2> written;
     bool finished = false;
     {
         CapturedOutput output(dir.path());
@@ -136,10 +154,16 @@ void CameraSecretsTest::password_never_reaches_the_output() {
         written = output.finish();
     }
     QVERIFY(finished);
+    const QByteArray &out = written[0];
+    const QByteArray &err = written[1];
     // The capture did see what the process wrote.
-    QVERIFY(written.contains("canary-out") && written.contains("canary-err"));
-    QVERIFY2(!written.contains(sentinel), written.constData());
-    QVERIFY2(!written.contains("loginpas"), written.constData());
+    QVERIFY(out.contains("canary-out"));
+    for (const QByteArray &stream : written) {
+        QVERIFY2(!stream.contains(sentinel), stream.constData());
+        QVERIFY2(!stream.contains("loginpas"), stream.constData());
+    }
+    // Nothing of the libraries' own: standard error holds the canary alone.
+    QCOMPARE(err, QByteArray("canary-err\n"));
 }
 
 QTEST_MAIN(CameraSecretsTest)

@@ -153,6 +153,12 @@ private slots:
     void capture_library_reads_special_credentials();
     void faults_data();
     void faults();
+    void starts_listening_late();
+    void answers_late();
+    void answers_with_a_web_page();
+    void holds_its_bytes_back_then_goes_on();
+    void reboots_once_and_serves_again();
+    void serves_connections_one_after_another();
     void refuses_addresses_beyond_loopback_data();
     void refuses_addresses_beyond_loopback();
     void ends_cleanly_on_termination_data();
@@ -493,6 +499,112 @@ void CameraSimulatorTest::faults() {
         // Twenty frame intervals without a byte, and the connection still up.
         QVERIFY(stream.body_so_far(400).isEmpty());
         QVERIFY(stream.is_open());
+    }
+    QVERIFY(sim.stop());
+}
+
+namespace {
+
+const QByteArray good_request = "/videostream.cgi?loginuse=plork&loginpas=plork";
+
+// Reads `count` parts and checks they carry the frame indices from `first` on.
+bool parts_from(RawStream &stream, std::uint32_t first, int count) {
+    for (std::uint32_t index = first; index < first + count; ++index) {
+        const std::optional<QByteArray> jpeg = stream.next_part(3000);
+        if (!jpeg || index_of_jpeg(*jpeg) != std::optional<std::uint32_t>(index)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CameraSimulatorTest::starts_listening_late() {
+    CameraSimulator sim({"--host", "127.0.4.4", "--fps", "50", "--listen-after", "1000"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    QElapsedTimer clock;
+    clock.start();
+    RawStream early;
+    QVERIFY(!early.request(sim.host(), good_request));
+    QTest::qWait(1000 - static_cast<int>(clock.elapsed()) + 200);
+    RawStream late;
+    QVERIFY(late.request(sim.host(), good_request));
+    QVERIFY(late.head().startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(parts_from(late, 0, 3));
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::answers_late() {
+    CameraSimulator sim({"--host", "127.0.4.4", "--fps", "50", "--answer-after", "1000"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), good_request));
+    QVERIFY(stream.body_so_far(700).isEmpty());
+    QVERIFY(stream.is_open());
+    QVERIFY(stream.head(1500).startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(parts_from(stream, 0, 3));
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::answers_with_a_web_page() {
+    CameraSimulator sim({"--host", "127.0.4.4", "--web-page"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), good_request));
+    const QByteArray head = stream.head();
+    QVERIFY2(head.startsWith("HTTP/1.1 200 OK") && head.contains("\r\nContent-Type: text/html"),
+             head.constData());
+    QVERIFY(stream.closes_within(3000));
+    QVERIFY(stream.body_so_far(10).contains("<html>"));
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::holds_its_bytes_back_then_goes_on() {
+    CameraSimulator sim(
+        {"--host", "127.0.4.4", "--fps", "50", "--hold-after", "3", "--hold-for", "1000"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), good_request));
+    QVERIFY(stream.head().startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(parts_from(stream, 0, 3));
+    QVERIFY(stream.body_so_far(600).isEmpty());
+    QVERIFY(stream.is_open());
+    // The same connection goes on with the next frame: nothing is skipped.
+    QVERIFY(parts_from(stream, 3, 5));
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::reboots_once_and_serves_again() {
+    CameraSimulator sim(
+        {"--host", "127.0.4.4", "--fps", "50", "--drop-after", "3", "--away-for", "1000"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    RawStream first;
+    QVERIFY(first.request(sim.host(), good_request));
+    QVERIFY(first.head().startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(parts_from(first, 0, 3));
+    QVERIFY(first.closes_within(1000));
+    RawStream while_away;
+    QVERIFY(!while_away.request(sim.host(), good_request));
+    QTest::qWait(1200);
+    // Back, and it does not go away again.
+    RawStream after;
+    QVERIFY(after.request(sim.host(), good_request));
+    QVERIFY(after.head().startsWith("HTTP/1.1 200 OK"));
+    QVERIFY(parts_from(after, 0, 10));
+    QVERIFY(after.is_open());
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::serves_connections_one_after_another() {
+    CameraSimulator sim({"--host", "127.0.4.4", "--fps", "50", "--close-after", "2"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    for (int connection = 0; connection < 3; ++connection) {
+        RawStream stream;
+        QVERIFY(stream.request(sim.host(), good_request));
+        QVERIFY(stream.head().startsWith("HTTP/1.1 200 OK"));
+        QVERIFY(parts_from(stream, 0, 2));
+        QVERIFY(stream.closes_within(3000));
     }
     QVERIFY(sim.stop());
 }

@@ -1,9 +1,11 @@
+#include "camera/link_monitor.h"
 #include "camera/stream_address.h"
 #include "camera/sub_window.h"
 #include "camera/video_thread.h"
 #include "console/window_class.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/frame_recorder.h"
+#include "tests/support/link_recorder.h"
 #include "tests/support/program_window.h"
 
 #include <QElapsedTimer>
@@ -13,16 +15,9 @@
 
 namespace {
 
-// Opening and reading each give up after 3 s; stop() may take that long plus a little.
-constexpr int stop_bound_ms = VideoThread::open_timeout_ms + 2500;
-
-QString indices_text(const FrameRecorder &recorder) {
-    QStringList texts;
-    for (const qint64 index : recorder.indices()) {
-        texts << QString::number(index);
-    }
-    return texts.join(QLatin1Char(' '));
-}
+// stop() ends any wait on the camera within one of the library's poll intervals (0.1 s);
+// this leaves room for a loaded machine.
+constexpr int stop_bound_ms = 500;
 
 void press_play(const ProgramWindow &program) {
     program.camera_page().findChild<QPushButton *>(QStringLiteral("cam_start_btn"))->click();
@@ -35,9 +30,9 @@ class CaptureWorkerTest : public QObject {
     Q_OBJECT
 private slots:
     void frames_arrive_in_order_and_reach_the_label();
-    void wrong_password_gives_no_frames_and_a_responsive_window();
-    void stop_returns_within_the_timeout_data();
-    void stop_returns_within_the_timeout();
+    void a_refused_login_keeps_the_window_responsive();
+    void stop_is_quick_in_every_state_data();
+    void stop_is_quick_in_every_state();
     void stop_before_start_returns_at_once();
     void a_stopped_worker_streams_again_when_started();
     void waits_at_four_unhandled_frames_and_drops_none();
@@ -45,28 +40,29 @@ private slots:
 };
 
 void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
-    CameraSimulator sim({"--host", "127.0.4.6", "--fps", "50"});
+    CameraSimulator sim({"--host", "127.0.6.1", "--fps", "50"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     ProgramWindow program(camera_at(sim.host()));
     FrameRecorder recorder(*program.game_page().camthread(), false);
     press_play(program);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 25, 10000);
-    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(indices_text(recorder)));
+    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
     QCOMPARE(recorder.indices().first(), 0);
     const QPixmap shown = program.game_page().video_label()->pixmap(Qt::ReturnByValue);
     QCOMPARE(shown.size(), QSize(630, 480));
     QVERIFY(program.game_page().video_label()->hasScaledContents());
+    QCOMPARE(program.game_page().camthread()->link_monitor().status().state, LinkState::live);
     program.window().close();
     QVERIFY(program.game_page().camthread()->isFinished());
 }
 
-void CaptureWorkerTest::wrong_password_gives_no_frames_and_a_responsive_window() {
-    CameraSimulator sim({"--host", "127.0.4.7", "--fps", "50", "--password", "other"});
+void CaptureWorkerTest::a_refused_login_keeps_the_window_responsive() {
+    CameraSimulator sim({"--host", "127.0.6.5", "--fps", "50", "--password", "other"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     ProgramWindow program(camera_at(sim.host()));
     FrameRecorder recorder(*program.game_page().camthread(), true);
     press_play(program);
-    // The GUI thread keeps serving its timers while the worker's reads fail.
+    // The GUI thread keeps serving its timers while the worker's tries fail.
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -85,40 +81,47 @@ void CaptureWorkerTest::wrong_password_gives_no_frames_and_a_responsive_window()
     QVERIFY(program.game_page().camthread()->isFinished());
 }
 
-void CaptureWorkerTest::stop_returns_within_the_timeout_data() {
+void CaptureWorkerTest::stop_is_quick_in_every_state_data() {
     QTest::addColumn<QStringList>("camera"); // empty: nothing listening
     QTest::addColumn<int>("frames_first");
     QTest::addColumn<int>("settle_ms");
-    QTest::newRow("stalled") << QStringList{"--stall-after", "5"} << 5 << 500;
-    QTest::newRow("silent, stop while opening") << QStringList{"--silent"} << 0 << 500;
-    QTest::newRow("silent, stop after the open gave up") << QStringList{"--silent"} << 0 << 3500;
-    QTest::newRow("closed mid-stream") << QStringList{"--close-after", "5"} << 5 << 500;
-    QTest::newRow("absent") << QStringList{} << 0 << 300;
+    QTest::newRow("streaming") << QStringList{"--fps", "50"} << 5 << 0;
+    QTest::newRow("opening, never answered") << QStringList{"--silent"} << 0 << 500;
+    QTest::newRow("opening, after the first try gave up")
+        << QStringList{"--silent"} << 0 << VideoThread::open_limit_ms + 500;
+    QTest::newRow("opening, answer late") << QStringList{"--answer-after", "8000"} << 0 << 1000;
+    QTest::newRow("read stalled") << QStringList{"--stall-after", "5"} << 5 << 500;
+    QTest::newRow("read held back") << QStringList{"--hold-after", "5"} << 5 << 3500;
+    QTest::newRow("pause after a refused login") << QStringList{"--password", "other"} << 0 << 300;
+    QTest::newRow("pause after a closed stream") << QStringList{"--close-after", "5"} << 5 << 0;
+    QTest::newRow("pause, nothing listening") << QStringList{} << 0 << 300;
+    QTest::newRow("pause, nothing listening, long") << QStringList{} << 0 << 5000;
 }
 
-void CaptureWorkerTest::stop_returns_within_the_timeout() {
+void CaptureWorkerTest::stop_is_quick_in_every_state() {
     QFETCH(QStringList, camera);
     QFETCH(int, frames_first);
     QFETCH(int, settle_ms);
-    const QString host = QStringLiteral("127.0.4.8");
-    CameraSimulator sim(QStringList{"--host", host, "--fps", "50"} + camera);
-    if (!camera.isEmpty()) {
+    const QString host = QStringLiteral("127.0.6.6");
+    CameraSimulator sim(QStringList{"--host", host} + camera);
+    const bool listening = !camera.isEmpty();
+    if (listening) {
         QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     }
-    GameFlags flags;
-    VideoThread worker(flags);
-    FrameRecorder recorder(worker, true);
-    worker.start_capture(
-        build_stream_address(host, QStringLiteral("plork"), QStringLiteral("plork")));
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= frames_first, 10000);
+    LinkCapture capture(host);
+    capture.start();
+    QTRY_VERIFY_WITH_TIMEOUT(capture.frames.indices().size() >= frames_first, 10000);
     QTest::qWait(settle_ms);
-    QVERIFY(worker.isRunning());
+    QVERIFY(capture.worker.isRunning());
     QElapsedTimer clock;
     clock.start();
-    worker.stop();
+    capture.worker.stop();
     QVERIFY2(clock.elapsed() < stop_bound_ms, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(worker.isFinished());
-    QCOMPARE(recorder.indices().size(), frames_first);
+    QVERIFY(capture.worker.isFinished());
+    // Nothing is told after the stop.
+    const QList<LinkState> told = capture.link.states;
+    QTest::qWait(LinkMonitor::refresh_ms * 3);
+    QCOMPARE(capture.link.states, told);
 }
 
 void CaptureWorkerTest::stop_before_start_returns_at_once() {
@@ -147,7 +150,7 @@ void CaptureWorkerTest::a_stopped_worker_streams_again_when_started() {
 }
 
 void CaptureWorkerTest::waits_at_four_unhandled_frames_and_drops_none() {
-    CameraSimulator sim({"--host", "127.0.4.9", "--fps", "100"});
+    CameraSimulator sim({"--host", "127.0.6.7", "--fps", "100"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     GameFlags flags;
     VideoThread worker(flags);
@@ -167,12 +170,12 @@ void CaptureWorkerTest::waits_at_four_unhandled_frames_and_drops_none() {
     recorder.hand_back(4);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 60, 10000);
     worker.stop();
-    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(indices_text(recorder)));
+    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
     QCOMPARE(recorder.indices().first(), 0);
 }
 
 void CaptureWorkerTest::closing_the_window_while_streaming_stops_the_worker() {
-    CameraSimulator sim({"--host", "127.0.4.10", "--fps", "50"});
+    CameraSimulator sim({"--host", "127.0.6.8", "--fps", "50"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     ProgramWindow program(camera_at(sim.host()));
     program.window().show();
@@ -192,7 +195,7 @@ void CaptureWorkerTest::closing_the_window_while_streaming_stops_the_worker() {
     QTest::qWait(100);
     const int queued = recorder.indices().size() - at_close;
     QVERIFY2(queued <= VideoThread::max_frames_in_flight, qPrintable(QString::number(queued)));
-    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(indices_text(recorder)));
+    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
     QTest::qWait(100);
     QCOMPARE(recorder.indices().size(), at_close + queued);
 }

@@ -33,8 +33,8 @@ const QString no_camera_host = QStringLiteral("127.0.8.61");
 constexpr int first_camera_address = 62;
 constexpr int last_camera_address = 69;
 
-// Longer than the capture worker's longest wait on a stalled stream, with room to spare.
-constexpr int exit_timeout_ms = 10000;
+// Closing never waits on the camera, in whatever state its link is.
+constexpr int exit_timeout_ms = 1000;
 
 std::unique_ptr<CameraSimulator> start_camera(const QStringList &arguments) {
     for (int address = first_camera_address; address <= last_camera_address; ++address) {
@@ -166,6 +166,14 @@ void ShutdownTest::every_way_out_ends_the_program_cleanly_data() {
     const QStringList match{"--script", "match"};
     // The stream goes silent a moment after it opens, so the worker hangs in its read.
     const QStringList stalled{"--script", "empty", "--stall-after", "5"};
+    // The worker waits in its open.
+    const QStringList silent{"--silent"};
+    const QStringList answers_late{"--answer-after", "8000"};
+    // The worker pauses between tries.
+    const QStringList wrong_password{"--password", "other"};
+    // The worker waits on a connection that has gone quiet, the picture lost.
+    const QStringList held_back{"--script", "empty", "--hold-after", "5", "--hold-for", "8000"};
+    const QStringList rebooting{"--script", "empty", "--drop-after", "5", "--away-for", "8000"};
 
     const struct {
         const char *name;
@@ -181,6 +189,11 @@ void ShutdownTest::every_way_out_ends_the_program_cleanly_data() {
         {"result dialog", State::result_dialog, empty_field},
         {"help dialog under a goal prompt", State::help_under_overlay, match},
         {"prompt, stream stalled", State::prompt_dialog, stalled},
+        {"prompt, camera never answers", State::prompt_dialog, silent},
+        {"prompt, camera answers late", State::prompt_dialog, answers_late},
+        {"prompt, login refused", State::prompt_dialog, wrong_password},
+        {"prompt, stream held back", State::prompt_dialog, held_back},
+        {"prompt, camera rebooting", State::prompt_dialog, rebooting},
     };
     for (const auto &row : states) {
         QTest::addRow("%s, close request", row.name)
@@ -203,6 +216,8 @@ void ShutdownTest::every_way_out_ends_the_program_cleanly_data() {
     QTest::newRow("prompt, stream stalled, SIGHUP")
         << State::prompt_dialog << stalled << Ending::sighup;
     QTest::newRow("camera page, SIGHUP") << State::camera_page << none << Ending::sighup;
+    QTest::newRow("prompt, camera never answers, SIGTERM")
+        << State::prompt_dialog << silent << Ending::sigterm;
 }
 
 void ShutdownTest::every_way_out_ends_the_program_cleanly() {

@@ -3,6 +3,8 @@
 #include "camera/video_thread.h"
 #include "tools/camera_sim/frame_stamp.h"
 
+#include <QStringList>
+
 FrameRecorder::FrameRecorder(VideoThread &worker, bool hands_back)
     : worker_(worker), hands_back_(hands_back) {
     connect(&worker_, &VideoThread::change_pixmap_signal, this, &FrameRecorder::record,
@@ -16,6 +18,28 @@ bool FrameRecorder::in_order_without_gaps() const {
         }
     }
     return true;
+}
+
+QString FrameRecorder::indices_text() const {
+    QStringList texts;
+    for (const qint64 index : indices_) {
+        texts << QString::number(index);
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+std::optional<QList<int>> FrameRecorder::runs_from_zero() const {
+    QList<int> runs;
+    for (int at = 0; at < indices_.size(); ++at) {
+        if (indices_[at] == 0) {
+            runs << 1;
+        } else if (at > 0 && indices_[at] == indices_[at - 1] + 1) {
+            ++runs.last();
+        } else {
+            return std::nullopt;
+        }
+    }
+    return runs;
 }
 
 void FrameRecorder::hand_back(int count) {

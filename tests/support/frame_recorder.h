@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 
 class VideoThread;
 
@@ -20,6 +21,11 @@ public:
     const QList<qint64> &indices() const { return indices_; }
     // True when the indices run on by one with no gap or repeat.
     bool in_order_without_gaps() const;
+    // The indices as text, for failure messages.
+    QString indices_text() const;
+    // The lengths of the runs of indices, one per connection, when every run starts at 0
+    // (each connection streams the script afresh) and goes on by one; nothing otherwise.
+    std::optional<QList<int>> runs_from_zero() const;
     // Reports `count` frames handled, as the game page would after that many frames.
     void hand_back(int count);
     void set_hands_back(bool hands_back) { hands_back_ = hands_back; }

@@ -1,6 +1,7 @@
 // vexlo-camera-sim: a stand-in for the IP camera above the field. Serves the scripted
 // match as Motion-JPEG over HTTP on a loopback address, and the camera faults the tests
-// need (stalling, closing, never answering).
+// need (starting late, answering late, stalling, holding back, closing, rebooting, never
+// answering, serving a web page).
 
 #include "common/termination_signals.h"
 #include "tools/camera_sim/camera_server.h"
@@ -58,8 +59,19 @@ int main(int argc, char **argv) {
     option("stall-after", "After N frames keep the connection open and send nothing.", "n", "");
     option("close-after", "Close the connection after N frames.", "n", "");
     option("script", "What the camera films: match, centre or empty.", "name", "match");
+    option("listen-after", "Start listening only after MS milliseconds (ready is printed at once).",
+           "ms", "0");
+    option("answer-after", "Answer each request MS milliseconds after it came in.", "ms", "0");
+    option("hold-after", "After N frames send nothing for --hold-for, then go on.", "n", "");
+    option("hold-for", "Milliseconds --hold-after holds the stream back.", "ms", "5000");
+    option("drop-after",
+           "After N frames close every connection and stop listening for --away-for, once.", "n",
+           "");
+    option("away-for", "Milliseconds --drop-after stays away.", "ms", "5000");
     parser.addOption(QCommandLineOption(QStringLiteral("silent"),
                                         QStringLiteral("Accept connections and never answer.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("web-page"),
+                                        QStringLiteral("Answer every request with a web page.")));
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
@@ -87,6 +99,22 @@ int main(int argc, char **argv) {
         options.close_after = whole_number(parser, QStringLiteral("close-after"), 0, 1LL << 40);
     }
     options.silent = parser.isSet(QStringLiteral("silent"));
+    options.web_page = parser.isSet(QStringLiteral("web-page"));
+    constexpr long long longest_ms = 10 * 60 * 1000;
+    options.answer_after_ms =
+        static_cast<int>(whole_number(parser, QStringLiteral("answer-after"), 0, longest_ms));
+    if (parser.isSet(QStringLiteral("hold-after"))) {
+        options.hold_after = whole_number(parser, QStringLiteral("hold-after"), 0, 1LL << 40);
+    }
+    options.hold_ms =
+        static_cast<int>(whole_number(parser, QStringLiteral("hold-for"), 0, longest_ms));
+    if (parser.isSet(QStringLiteral("drop-after"))) {
+        options.drop_after = whole_number(parser, QStringLiteral("drop-after"), 0, 1LL << 40);
+    }
+    options.away_ms =
+        static_cast<int>(whole_number(parser, QStringLiteral("away-for"), 0, longest_ms));
+    const int listen_after_ms =
+        static_cast<int>(whole_number(parser, QStringLiteral("listen-after"), 0, longest_ms));
     const auto port = static_cast<quint16>(whole_number(parser, QStringLiteral("port"), 1, 65535));
 
     // SIGTERM and SIGINT end the event loop as cleanly as a return from it.
@@ -94,7 +122,9 @@ int main(int argc, char **argv) {
     QObject::connect(&termination_signals, &TerminationSignals::requested, &app,
                      &QCoreApplication::quit);
     CameraServer server(options);
-    if (!server.listen(host, port)) {
+    if (listen_after_ms > 0) {
+        server.listen_later(host, port, listen_after_ms);
+    } else if (!server.listen(host, port)) {
         std::cerr << "vexlo-camera-sim: cannot listen on " << host.toString().toStdString() << ':'
                   << port << ": " << server.error_text().toStdString() << std::endl;
         return 1;

@@ -43,10 +43,23 @@ void StreamConnection::read_request() {
     // Whatever the client sends after its request is of no interest.
     disconnect(socket_, &QTcpSocket::readyRead, this, &StreamConnection::read_request);
     connect(socket_, &QTcpSocket::readyRead, socket_, [this] { socket_->readAll(); });
-    answer(request_.left(request_.indexOf("\r\n")));
+    const QByteArray request_line = request_.left(request_.indexOf("\r\n"));
+    if (options_.answer_after_ms > 0) {
+        QTimer::singleShot(options_.answer_after_ms, this,
+                           [this, request_line] { answer(request_line); });
+        return;
+    }
+    answer(request_line);
 }
 
 void StreamConnection::answer(const QByteArray &request_line) {
+    if (socket_->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    if (options_.web_page) {
+        send_web_page();
+        return;
+    }
     switch (answer_for(request_line, options_.credentials)) {
     case Answer::stream:
         begin_stream();
@@ -72,6 +85,15 @@ void StreamConnection::refuse(const QByteArray &status, const QByteArray &text) 
     socket_->disconnectFromHost();
 }
 
+void StreamConnection::send_web_page() {
+    const QByteArray page = QByteArrayLiteral(
+        "<!DOCTYPE html>\n<html><head><title>Camera</title></head>"
+        "<body><p>Live view: <a href=\"/videostream.cgi\">stream</a></p></body></html>\n");
+    socket_->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                   QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+    socket_->disconnectFromHost();
+}
+
 void StreamConnection::begin_stream() {
     socket_->write(
         "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=" + boundary +
@@ -82,6 +104,15 @@ void StreamConnection::begin_stream() {
 }
 
 void StreamConnection::send_due_frame() {
+    if (socket_->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    if (options_.hold_after && next_frame_ >= *options_.hold_after && !held_) {
+        held_ = true;
+        // The schedule carries on from the end of the hold, without a burst of late frames.
+        frame_timer_.start(options_.hold_ms);
+        return;
+    }
     if (options_.close_after && next_frame_ >= *options_.close_after) {
         socket_->disconnectFromHost();
         return;
@@ -97,7 +128,10 @@ void StreamConnection::send_due_frame() {
     socket_->write("--" + boundary + "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                    QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg + "\r\n");
     ++next_frame_;
-    schedule_next_frame();
+    emit frames_sent(next_frame_);
+    if (socket_->state() == QAbstractSocket::ConnectedState) {
+        schedule_next_frame();
+    }
 }
 
 void StreamConnection::schedule_next_frame() {

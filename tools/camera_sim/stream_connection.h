@@ -19,10 +19,15 @@ public:
     // Takes ownership of `socket`; deletes itself once the client has gone.
     StreamConnection(QTcpSocket *socket, const StreamOptions &options);
 
+signals:
+    // After every frame written, with the number written so far.
+    void frames_sent(long long frames);
+
 private:
     void read_request();
     void answer(const QByteArray &request_line);
     void refuse(const QByteArray &status, const QByteArray &text);
+    void send_web_page();
     void begin_stream();
     void send_due_frame();
     void schedule_next_frame();
@@ -33,6 +38,7 @@ private:
     QTimer frame_timer_;
     QElapsedTimer clock_;
     long long next_frame_ = 0;
+    bool held_ = false;
     // Frame `next_frame_` is due at schedule_origin_ms_ + next_frame_ * period.
     double schedule_origin_ms_ = 0;
 };

@@ -18,6 +18,18 @@ struct StreamOptions {
     std::optional<long long> close_after;
     // Connections are accepted and never answered.
     bool silent = false;
+    // The answer to a request goes out this long after the request came in.
+    int answer_after_ms = 0;
+    // Every request is answered with a web page instead of the stream.
+    bool web_page = false;
+    // After this many frames nothing is sent for hold_ms; then the stream goes on with the
+    // next frame, as after a hiccup of the camera's network.
+    std::optional<long long> hold_after;
+    int hold_ms = 5000;
+    // After this many frames of any connection the camera goes away as in a reboot: every
+    // connection is closed and nothing listens for away_ms. Happens once per run.
+    std::optional<long long> drop_after;
+    int away_ms = 5000;
 };
 
 } // namespace camera_sim

@@ -1,0 +1,66 @@
+#include "camera/link_monitor.h"
+
+#include "camera/video_thread.h"
+
+LinkMonitor::LinkMonitor(VideoThread &worker) {
+    // Queued: both signals come from the worker's thread.
+    connect(&worker, &VideoThread::change_pixmap_signal, this, &LinkMonitor::note_picture,
+            Qt::QueuedConnection);
+    connect(&worker, &VideoThread::link_failed, this, &LinkMonitor::note_fault,
+            Qt::QueuedConnection);
+    connect(&refresh_timer_, &QTimer::timeout, this, &LinkMonitor::refresh);
+    clock_.start();
+}
+
+void LinkMonitor::start() {
+    running_ = true;
+    history_ = {};
+    status_ = decide_link_status(history_, clock_.elapsed());
+    refresh_timer_.start(refresh_ms);
+    emit status_changed(status_);
+}
+
+void LinkMonitor::stop() {
+    running_ = false;
+    refresh_timer_.stop();
+}
+
+void LinkMonitor::note_picture(const Frame &frame) {
+    if (!running_) {
+        return;
+    }
+    history_.last_picture_ms = clock_.elapsed();
+    history_.fault_since_picture.reset();
+    const QSize size(frame.cols, frame.rows);
+    if (size != picture_size_) {
+        picture_size_ = size;
+        emit picture_size_changed(size);
+    }
+    refresh();
+}
+
+void LinkMonitor::note_fault(LinkFault fault) {
+    if (!running_) {
+        return;
+    }
+    history_.fault_since_picture = fault;
+    refresh();
+}
+
+void LinkMonitor::refresh() {
+    const LinkStatus now = decide_link_status(history_, clock_.elapsed());
+    if (now == status_) {
+        return;
+    }
+    const bool was_live = status_.state == LinkState::live;
+    const bool is_live = now.state == LinkState::live;
+    status_ = now;
+    emit status_changed(status_);
+    if (was_live && !is_live) {
+        lost_ = true;
+        emit picture_lost();
+    } else if (is_live && lost_) {
+        lost_ = false;
+        emit picture_back();
+    }
+}

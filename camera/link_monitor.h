@@ -1,0 +1,53 @@
+#pragma once
+
+#include "camera/frame.h"
+#include "camera/link_fault.h"
+#include "camera/link_status.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+
+class VideoThread;
+
+// Follows one capture worker in the GUI thread and keeps what the operator is told about
+// the camera link: the worker's pictures and failed tries go in, the status and the moments
+// the picture is lost and back come out.
+class LinkMonitor : public QObject {
+    Q_OBJECT
+public:
+    // How often the lost decision and its count of seconds are brought up to date.
+    static constexpr int refresh_ms = 200;
+
+    explicit LinkMonitor(VideoThread &worker);
+
+    // From the worker's start to its stop; outside that nothing is signalled.
+    void start();
+    void stop();
+
+    const LinkStatus &status() const { return status_; }
+    // The size of the latest picture; empty before the first.
+    QSize picture_size() const { return picture_size_; }
+
+signals:
+    void status_changed(const LinkStatus &status);
+    // The live picture is gone (no picture for a while, or the stream failed), and back
+    // after such a loss. The first picture of a run is not "back".
+    void picture_lost();
+    void picture_back();
+    void picture_size_changed(const QSize &size);
+
+private:
+    void note_picture(const Frame &frame);
+    void note_fault(LinkFault fault);
+    void refresh();
+
+    LinkHistory history_;
+    LinkStatus status_;
+    QSize picture_size_;
+    QElapsedTimer clock_;
+    QTimer refresh_timer_;
+    bool running_ = false;
+    bool lost_ = false;
+};

@@ -1,0 +1,94 @@
+#include "camera/link_monitor.h"
+#include "camera/reconnect_policy.h"
+#include "camera/video_thread.h"
+#include "tests/support/camera_simulator.h"
+#include "tests/support/link_recorder.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+
+// The live picture is back within this long of the camera answering again.
+constexpr int back_bound_ms = 5000;
+
+} // namespace
+
+// The capture worker against cameras that fail and come back: the picture comes back by
+// itself, and nothing of a stream that goes on is lost.
+class LinkRecoveryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void the_picture_comes_back_by_itself_data();
+    void the_picture_comes_back_by_itself();
+};
+
+void LinkRecoveryTest::the_picture_comes_back_by_itself_data() {
+    QTest::addColumn<QStringList>("camera");
+    // When the camera answers again, in ms after the picture was first lost (or, for a
+    // camera that never had a picture out, after the start).
+    QTest::addColumn<int>("camera_back_ms");
+    QTest::addColumn<int>("losses");
+    QTest::addColumn<int>("connections"); // at least
+    QTest::newRow("held back 6 s mid-stream, the connection kept")
+        << QStringList{"--hold-after", "25", "--hold-for", "6000"} << 6000 - 3000 << 1 << 1;
+    QTest::newRow("held back past the stall limit, opened again")
+        << QStringList{"--hold-after", "25", "--hold-for", "30000"}
+        << VideoThread::stall_limit_ms - 3000 << 1 << 2;
+    QTest::newRow("rebooted, away 5 s")
+        << QStringList{"--drop-after", "25", "--away-for", "5000"} << 5000 << 1 << 2;
+    QTest::newRow("closes every connection after 20 frames")
+        << QStringList{"--close-after", "20"} << 0 << 2 << 3;
+    QTest::newRow("up 3 s after play") << QStringList{"--listen-after", "3000"} << 3000 << 0 << 1;
+    QTest::newRow("slow to answer, 4.5 s")
+        << QStringList{"--answer-after", "4500"} << 4500 << 0 << 1;
+    QTest::newRow("first answers after 10 s")
+        << QStringList{"--answer-after", "10000"} << 10000 << 0 << 1;
+}
+
+void LinkRecoveryTest::the_picture_comes_back_by_itself() {
+    QFETCH(QStringList, camera);
+    QFETCH(int, camera_back_ms);
+    QFETCH(int, losses);
+    QFETCH(int, connections);
+    CameraSimulator sim(QStringList{"--host", "127.0.6.13", "--fps", "50"} + camera);
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    LinkCapture capture(sim.host());
+    capture.start();
+    const auto recovered = [&] {
+        const std::optional<QList<int>> runs = capture.frames.runs_from_zero();
+        return capture.link.back_ms.size() >= losses && runs && runs->size() >= connections &&
+               runs->last() >= 10;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recovered(), 40000);
+    const std::optional<QList<int>> runs = capture.frames.runs_from_zero();
+    QVERIFY2(runs, qPrintable(capture.frames.indices_text()));
+    QVERIFY2(capture.link.lost_ms.size() >= losses, qPrintable(capture.link.states_text()));
+    if (losses == 0) {
+        QVERIFY(capture.link.first_live_ms);
+        QVERIFY2(*capture.link.first_live_ms < camera_back_ms + back_bound_ms,
+                 qPrintable(QString::number(*capture.link.first_live_ms)));
+        // Connecting, perhaps nothing there yet, then live, and never a picture lost.
+        QCOMPARE(capture.link.states.first(), LinkState::connecting);
+        QCOMPARE(capture.link.states.last(), LinkState::live);
+        QVERIFY2(!capture.link.states.contains(LinkState::picture_lost),
+                 qPrintable(capture.link.states_text()));
+        QCOMPARE(runs->size(), 1);
+        return;
+    }
+    QCOMPARE(capture.link.states.first(), LinkState::connecting);
+    const qint64 back_after_ms = capture.link.back_ms.first() - capture.link.lost_ms.first();
+    QVERIFY2(back_after_ms < camera_back_ms + back_bound_ms,
+             qPrintable(QString::number(back_after_ms)));
+    // The loss was told as such, with the picture shown again after it.
+    QVERIFY2(capture.link.states.contains(LinkState::picture_lost),
+             qPrintable(capture.link.states_text()));
+    QCOMPARE(capture.link.states.last(), LinkState::live);
+    if (connections == 1) {
+        // Nothing lost from the held-back stream: one connection, in order, no gap.
+        QCOMPARE(runs->size(), 1);
+    }
+}
+
+QTEST_MAIN(LinkRecoveryTest)
+#include "test_link_recovery.moc"
