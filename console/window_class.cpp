@@ -1,5 +1,6 @@
 #include "console/window_class.h"
 
+#include "camera/link_monitor.h"
 #include "camera/video_thread.h"
 #include "common/form_file.h"
 #include "console/live_picture_painter.h"
@@ -94,6 +95,10 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     // Queued: the frame is emitted from the capture thread and must never block it.
     connect(camthread_.get(), &VideoThread::change_pixmap_signal, this, &WindowClass::update_image,
             Qt::QueuedConnection);
+    connect(&camthread_->link_monitor(), &LinkMonitor::picture_lost, this,
+            &WindowClass::picture_lost);
+    connect(&camthread_->link_monitor(), &LinkMonitor::picture_back, this,
+            &WindowClass::picture_back);
 
     camthread_->lower_yellow[0] = hue_Slider_->value();
     camthread_->lower_yellow[1] = sat_Slider_->value();

@@ -1,10 +1,13 @@
 // The real program against the simulated camera over loopback HTTP, on a private X server,
 // driven by clicks the way an operator plays a match.
+#include "camera/sub_window.h"
 #include "console/match_record_reader.h"
+#include "console/window_class.h"
 #include "resources/artwork.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
+#include "tests/support/program_window.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
@@ -27,6 +30,7 @@ namespace {
 const QString camera_host = QStringLiteral("127.0.5.1");
 const QString comeback_camera_host = QStringLiteral("127.0.5.2");
 const QString no_camera_host = QStringLiteral("127.0.5.3"); // nothing listens there
+const QString hiccup_camera_host = QStringLiteral("127.0.14.1");
 constexpr int match_seconds = 30;
 constexpr int comeback_match_seconds = 60;
 
@@ -193,6 +197,7 @@ private slots:
     void whole_scripted_match();
     void match_killed_after_its_first_goal_comes_back();
     void torn_last_line_is_left_out_with_a_note();
+    void picture_lost_and_back_go_into_the_record();
 };
 
 void MatchEndToEndTest::whole_scripted_match() {
@@ -387,4 +392,33 @@ void MatchEndToEndTest::torn_last_line_is_left_out_with_a_note() {
     QCOMPARE(record.last().value("team1").toInt(), 0);
     QCOMPARE(record.last().value("team2").toInt(), 1);
     QVERIFY(program.standard_output().isEmpty());
+}
+
+void MatchEndToEndTest::picture_lost_and_back_go_into_the_record() {
+    // A camera that goes quiet for longer than a picture may be missing, then streams again.
+    CameraSimulator camera({QStringLiteral("--host"), hiccup_camera_host, QStringLiteral("--fps"),
+                            QStringLiteral("25"), QStringLiteral("--hold-after"),
+                            QStringLiteral("50"), QStringLiteral("--hold-for"),
+                            QStringLiteral("4500")});
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    const PrivatePageMemory memory;
+    ProgramWindow program(camera_at(hiccup_camera_host), &memory);
+    program.camera_page().findChild<QPushButton *>(QStringLiteral("cam_start_btn"))->click();
+    program.game_page().help_dialog()->hide();
+    program.game_page().clicked_start();
+
+    const auto events = [&] {
+        QStringList seen;
+        for (const QJsonObject &line : newest_record(memory.record_folder())) {
+            seen.append(event_of(line));
+        }
+        return seen;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(events().contains(QStringLiteral("camera_back")), 20000);
+    const QStringList seen = events();
+    QCOMPARE(seen.count(QStringLiteral("camera_lost")), 1);
+    QVERIFY2(seen.indexOf(QStringLiteral("camera_lost")) <
+                 seen.indexOf(QStringLiteral("camera_back")),
+             qPrintable(seen.join(' ')));
+    program.window().close();
 }
