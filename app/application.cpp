@@ -7,10 +7,13 @@
 #include "common/termination_signals.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
+#include "resources/translations.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <opencv2/core/utility.hpp>
 
 #include <iostream>
@@ -64,6 +67,11 @@ int run_application(int argc, char **argv) {
             std::cerr << "vexlo-cup: " << note.toStdString() << std::endl;
         }
         QApplication app(argc, argv);
+        // The system's locale chooses the language of the program's own words.
+        QTranslator translator;
+        if (load_translation(translator, QLocale())) {
+            app.installTranslator(&translator);
+        }
         const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
         // Both close the window instead of ending the process, so that every way out runs
         // the window's shutdown.

@@ -16,6 +16,12 @@ void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
     addWidget(game_page);
     setCurrentIndex(0);
     connect(camera_page, &SubWindowClass::play_requested, this, &MainStack::play);
+    // The login box, opened from the game page while the camera refuses the login, over it;
+    // its LOGIN reaches the worker's next try.
+    connect(game_page, &WindowClass::camera_login_requested, camera_page,
+            &SubWindowClass::openLoginWindow);
+    connect(camera_page, &SubWindowClass::credentials_changed, game_page->camthread(),
+            &VideoThread::set_stream_address);
 }
 
 void MainStack::play(const QString &stream_address) {

@@ -12,7 +12,8 @@ LinkMonitor::LinkMonitor(VideoThread &worker) {
     clock_.start();
 }
 
-void LinkMonitor::start() {
+void LinkMonitor::start(const QString &host) {
+    host_ = host;
     running_ = true;
     history_ = {};
     status_ = decide_link_status(history_, clock_.elapsed());

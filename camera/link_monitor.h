@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 
 class VideoThread;
@@ -22,9 +23,12 @@ public:
 
     explicit LinkMonitor(VideoThread &worker);
 
-    // From the worker's start to its stop; outside that nothing is signalled.
-    void start();
+    // From the worker's start to its stop; outside that nothing is signalled. `host` is the
+    // camera's, for the operator's words.
+    void start(const QString &host);
     void stop();
+
+    const QString &host() const { return host_; }
 
     const LinkStatus &status() const { return status_; }
     // The size of the latest picture; empty before the first.
@@ -43,6 +47,7 @@ private:
     void note_fault(LinkFault fault);
     void refresh();
 
+    QString host_;
     LinkHistory history_;
     LinkStatus status_;
     QSize picture_size_;

@@ -110,6 +110,11 @@ void SubWindowClass::openLoginWindow() {
 
 void SubWindowClass::click_OK() {
     Login_Dialog->close();
+    // Before play the fields are read when play is pressed; after it, on LOGIN.
+    if (!http.isEmpty()) {
+        clicked_cam_start();
+        emit credentials_changed(http);
+    }
 }
 
 void SubWindowClass::clicked_cam_start() {

@@ -36,6 +36,9 @@ signals:
     // Play was pressed: capture from `stream_address` and go to the game page. The address
     // holds the password.
     void play_requested(const QString &stream_address);
+    // LOGIN was pressed after play: the next try to reach the camera uses `stream_address`,
+    // built from the login box's fields as play builds it. It holds the password.
+    void credentials_changed(const QString &stream_address);
 
 private:
     void Dialog_init();

@@ -7,6 +7,8 @@
 #include "vision/frame_step.h"
 #include "vision/referee.h"
 
+#include <QUrl>
+
 #include <chrono>
 #include <optional>
 
@@ -29,7 +31,7 @@ void VideoThread::start_capture(const QString &stream_address) {
     set_stream_address(stream_address);
     // Armed again, so that a worker stopped before runs on its next start.
     _run_flag = true;
-    link_monitor_->start();
+    link_monitor_->start(QUrl(stream_address).host());
     start();
 }
 

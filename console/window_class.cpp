@@ -3,6 +3,7 @@
 #include "camera/link_monitor.h"
 #include "camera/video_thread.h"
 #include "common/form_file.h"
+#include "console/link_status_view.h"
 #include "console/live_picture_painter.h"
 #include "console/match_record.h"
 #include "console/two_digit_spin_box.h"
@@ -145,6 +146,11 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     layers_->watch(field_dialog_.get(), PageLayers::Cover::prompt);
     layers_->watch(start_dialog_.get(), PageLayers::Cover::prompt);
     layers_->watch(finish_dialog_.get(), PageLayers::Cover::result);
+
+    // Made before the record's note, so that the note stays above it.
+    link_status_ = new LinkStatusView(video_label_, camthread_->link_monitor());
+    connect(link_status_, &LinkStatusView::login_requested, this,
+            &WindowClass::camera_login_requested);
 
     // A strip along the bottom of the live picture, above it and the camera's own notes.
     record_note_ = new QLabel(video_label_->parentWidget());

@@ -19,6 +19,7 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTimer;
+class LinkStatusView;
 class MatchRecord;
 class VideoThread;
 
@@ -72,6 +73,8 @@ public:
     OverlayDialog *help_dialog() const { return help_dialog_.get(); }
     QPushButton *help_ok_btn() const { return help_ok_btn_; }
     QGraphicsBlurEffect *blur_effect() const { return blur_effect_; }
+    // What the picture area says about the camera link.
+    LinkStatusView *link_status() const { return link_status_; }
     // The note over the live picture while the match record cannot be written.
     QLabel *record_note() const { return record_note_; }
     const PageLayers &layers() const { return *layers_; }
@@ -107,6 +110,10 @@ public slots:
     // The camera's live picture stopped or came back.
     void picture_lost();
     void picture_back();
+
+signals:
+    // The operator clicked the status while the camera refuses the login.
+    void camera_login_requested();
 
 private:
     void find_widgets(const FormFile &form);
@@ -163,6 +170,7 @@ private:
     int playtime_minutes_ = 0;
     int playtime_seconds_ = 0;
     std::unique_ptr<MatchRecord> record_;
+    LinkStatusView *link_status_ = nullptr;
     QLabel *record_note_ = nullptr;
     // Declared after the dialogs it watches, so that it goes first.
     std::unique_ptr<PageLayers> layers_;

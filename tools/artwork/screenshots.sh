@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots in docs/: the camera page, its login dialog, the help dialog over
-# the game page, the game page, and the kick-off picture over the running match. Runs the
+# the game page, the game page, the kick-off picture over the running match, and the game
+# page telling that the camera refused the login. Runs the
 # program on a private Xvfb server; when the camera simulator is built it films the field on a
 # loopback address of its own.
 set -euo pipefail
@@ -112,3 +113,25 @@ sleep 3
 xdotool mousemove 700 760
 sleep 0.5
 shot kick-off.png
+
+# A second run against a camera that wants another password: the picture area says so.
+if [ -x "$build/vexlo-camera-sim" ]; then
+  kill "${pids[-1]}" "${pids[-2]}"
+  wait "${pids[-1]}" "${pids[-2]}" 2>/dev/null || true
+  # A first run again, not the match the first run left behind.
+  for kind in CONFIG DATA CACHE STATE; do
+    rm -rf "${runtime:?}/$kind" && mkdir -p "$runtime/$kind"
+  done
+  "$build/vexlo-camera-sim" --host "$camera_host" --port 9527 --password not-plork \
+    >/dev/null 2>&1 &
+  pids+=($!)
+  (cd "$build" && exec ./vexlo-cup) >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for_window '^AI Vexlo Cup$'
+  click_in '^AI Vexlo Cup$' 1121 396     # play
+  wait_for_window '^Help$'
+  click_in '^Help$' 475 686              # the help dialog's YES
+  sleep 2
+  xdotool mousemove 700 760
+  shot camera-login-refused.png
+fi

@@ -59,6 +59,7 @@ int main(int argc, char **argv) {
     option("stall-after", "After N frames keep the connection open and send nothing.", "n", "");
     option("close-after", "Close the connection after N frames.", "n", "");
     option("script", "What the camera films: match, centre or empty.", "name", "match");
+    option("frame-size", "Size of the pictures sent, WIDTHxHEIGHT.", "size", "640x480");
     option("listen-after", "Start listening only after MS milliseconds (ready is printed at once).",
            "ms", "0");
     option("answer-after", "Answer each request MS milliseconds after it came in.", "ms", "0");
@@ -100,6 +101,18 @@ int main(int argc, char **argv) {
     }
     options.silent = parser.isSet(QStringLiteral("silent"));
     options.web_page = parser.isSet(QStringLiteral("web-page"));
+    const QStringList frame_size =
+        parser.value(QStringLiteral("frame-size")).split(QLatin1Char('x'));
+    bool width_ok = false;
+    bool height_ok = false;
+    if (frame_size.size() == 2) {
+        options.width = frame_size[0].toInt(&width_ok);
+        options.height = frame_size[1].toInt(&height_ok);
+    }
+    if (!width_ok || !height_ok || options.width < 16 || options.height < 16 ||
+        options.width > 4096 || options.height > 4096) {
+        fail(QStringLiteral("--frame-size wants WIDTHxHEIGHT, each from 16 to 4096"));
+    }
     constexpr long long longest_ms = 10 * 60 * 1000;
     options.answer_after_ms =
         static_cast<int>(whole_number(parser, QStringLiteral("answer-after"), 0, longest_ms));

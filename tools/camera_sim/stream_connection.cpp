@@ -3,6 +3,7 @@
 #include "tools/camera_sim/scripted_frame.h"
 
 #include <QTcpSocket>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,12 @@ void StreamConnection::send_due_frame() {
         frame_timer_.start(static_cast<int>(std::ceil(1000.0 / options_.fps)));
         return;
     }
-    const QByteArray jpeg = encode_jpeg(scripted_frame(options_.script, next_frame_));
+    cv::Mat picture = scripted_frame(options_.script, next_frame_);
+    if (picture.cols != options_.width || picture.rows != options_.height) {
+        cv::resize(picture, picture, cv::Size(options_.width, options_.height), 0, 0,
+                   cv::INTER_AREA);
+    }
+    const QByteArray jpeg = encode_jpeg(picture);
     socket_->write("--" + boundary + "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                    QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg + "\r\n");
     ++next_frame_;

@@ -16,6 +16,10 @@ struct StreamOptions {
     std::optional<long long> stall_after;
     // After this many frames the connection is closed.
     std::optional<long long> close_after;
+    // The size of the pictures sent; the scene is drawn at 640 x 480 and scaled to it, as by
+    // a camera set to another resolution.
+    int width = 640;
+    int height = 480;
     // Connections are accepted and never answered.
     bool silent = false;
     // The answer to a request goes out this long after the request came in.
