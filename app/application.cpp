@@ -3,6 +3,7 @@
 #include "app/close_request_filter.h"
 #include "app/display_check.h"
 #include "app/main_stack.h"
+#include "camera/library_logging.h"
 #include "camera/sub_window.h"
 #include "common/termination_signals.h"
 #include "console/window_class.h"
@@ -49,6 +50,9 @@ std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInpu
 }
 
 int run_application(int argc, char **argv) {
+    // Before the libraries' first word: OpenCV's own logging writes to standard output,
+    // which carries the match events alone.
+    silence_library_logging();
     // First of all: the forms' style sheets name pictures of the collection.
     register_artwork();
     // Every frame is handled in the window's thread, one at a time, on images too small to

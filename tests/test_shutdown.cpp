@@ -4,6 +4,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +33,12 @@ const QString no_camera_host = QStringLiteral("127.0.8.61");
 // Addresses for the simulated camera; the next one is tried when another test holds one.
 constexpr int first_camera_address = 62;
 constexpr int last_camera_address = 69;
+
+// FFmpeg's and OpenCV's switches for their own logging.
+const char *const library_debug_switches[][2] = {
+    {"OPENCV_VIDEOIO_DEBUG", "1"},   {"OPENCV_FFMPEG_DEBUG", "1"}, {"OPENCV_FFMPEG_LOGLEVEL", "56"},
+    {"OPENCV_LOG_LEVEL", "VERBOSE"}, {"OPENCV_TRACE", "1"},
+};
 
 // Closing never waits on the camera, in whatever state its link is.
 constexpr int exit_timeout_ms = 1000;
@@ -72,11 +79,19 @@ private:
 };
 
 void ShutdownTest::initTestCase() {
+    // The libraries' debug switches, all on, reach every program run here: the terminal
+    // stays quiet all the same.
+    for (const auto &debug_switch : library_debug_switches) {
+        qputenv(debug_switch[0], debug_switch[1]);
+    }
     server_ = std::make_unique<XvfbServer>();
     QVERIFY2(server_->is_running(), "no X server could be started on displays :80 to :89");
 }
 
 void ShutdownTest::cleanupTestCase() {
+    for (const auto &debug_switch : library_debug_switches) {
+        qunsetenv(debug_switch[0]);
+    }
     server_.reset();
 }
 
@@ -149,8 +164,15 @@ void ShutdownTest::ask_to_end(ProgramOnX &program, Ending ending) {
 
 void ShutdownTest::expect_clean_exit(ProgramOnX &program) {
     QVERIFY2(program.wait_for_exit(exit_timeout_ms), "the program is still running");
-    QVERIFY2(!program.standard_error().contains("QThread: Destroyed while thread is still running"),
-             program.standard_error().constData());
+    // Nothing but the match's event lines, on standard output alone.
+    QVERIFY2(program.standard_error().isEmpty(), program.standard_error().constData());
+    const QRegularExpression event_line(
+        QStringLiteral("^(game start|Put the ball in the center|"
+                       "Team[12] wins! score \\[ team1 : \\d+  team2 : \\d+ \\])$"));
+    for (const QByteArray &line : program.standard_output().split('\n')) {
+        QVERIFY2(line.isEmpty() || event_line.match(QString::fromUtf8(line)).hasMatch(),
+                 line.constData());
+    }
     QCOMPARE(program.exit_code(), 0);
 }
 
