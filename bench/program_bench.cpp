@@ -185,6 +185,18 @@ private:
     QTemporaryDir dir_;
 };
 
+// Play, then the help sheet closed with Escape: the sheet's size and the place of its OK
+// differ between versions of the program, Escape does not.
+bool open_game_page(ProgramOnX &program) {
+    program.click(camera_page_centre(program, "cam_start_btn"));
+    const auto sheet_shows = [&] { return program.windows().visible_top_levels().size() > 1; };
+    if (!program.wait_until(sheet_shows, step_timeout_ms)) {
+        return false;
+    }
+    program.key(QStringLiteral("Escape"));
+    return program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms);
+}
+
 // One case from a fresh start: simulator, relay, program, the operator's clicks, then
 // `frames` frames measured.
 CaseFigures run_case(const XvfbServer &x, const CaseSpec &spec, long long frames) {
@@ -203,8 +215,8 @@ CaseFigures run_case(const XvfbServer &x, const CaseSpec &spec, long long frames
     if (!program.start()) {
         fail(QStringLiteral("the program's window did not appear"));
     }
-    if (!op.press_play() || !op.close_help()) {
-        fail(QString::fromLatin1(op.failure()));
+    if (!open_game_page(program)) {
+        fail(QStringLiteral("play did not lead to the game page with its help sheet"));
     }
     const QRect picture =
         widget_rect_in_form(shipped_form(QStringLiteral("untitled.ui")), "video_label");

@@ -57,6 +57,9 @@ void WindowClass::blur_on() {
 
 void WindowClass::blur_off() {
     blur_effect_->setEnabled(false);
+    // The page repaints itself unblurred, but not the live picture, which paints itself: with
+    // no new frame, as from a camera that has stopped, it would stay blurred.
+    video_label_->update();
 }
 
 void WindowClass::start_dialog_open() {

@@ -9,7 +9,6 @@
 #include "console/two_digit_spin_box.h"
 
 #include <QFont>
-#include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -136,8 +135,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     help_ok_btn_->setObjectName(QStringLiteral("help_ok_btn"));
     connect(help_ok_btn_, &QPushButton::clicked, this, &WindowClass::close_dialog);
 
-    blur_effect_ = new QGraphicsBlurEffect();
-    blur_effect_->setBlurRadius(11);
+    blur_effect_ = new PageBlurEffect(centralWidget(), video_label_);
 
     // START/STOP and RESET stay within reach, and sharp, under the prompt and the kick-off
     // picture: the clock can always be stopped and the match always reset.

@@ -3,6 +3,7 @@
 #include "camera/frame.h"
 #include "common/match_state.h"
 #include "console/overlay_dialog.h"
+#include "console/page_blur_effect.h"
 #include "console/page_layers.h"
 #include "console/page_memory.h"
 #include "console/settings_store.h"
@@ -13,7 +14,6 @@
 #include <memory>
 
 class FormFile;
-class QGraphicsBlurEffect;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -72,7 +72,7 @@ public:
     OverlayDialog *start_dialog() const { return start_dialog_.get(); }
     OverlayDialog *help_dialog() const { return help_dialog_.get(); }
     QPushButton *help_ok_btn() const { return help_ok_btn_; }
-    QGraphicsBlurEffect *blur_effect() const { return blur_effect_; }
+    PageBlurEffect *blur_effect() const { return blur_effect_; }
     // What the picture area says about the camera link.
     LinkStatusView *link_status() const { return link_status_; }
     // The note over the live picture while the match record cannot be written.
@@ -162,7 +162,7 @@ private:
     QPushButton *help_ok_btn_ = nullptr;
     // Owned here until the first blurring dialog installs it on the page's content, which
     // then owns it.
-    QGraphicsBlurEffect *blur_effect_ = nullptr;
+    PageBlurEffect *blur_effect_ = nullptr;
 
     std::unique_ptr<SettingsStore> settings_;
     bool settings_failure_told_ = false;

@@ -1,0 +1,161 @@
+#include "console/page_blur_effect.h"
+
+#include "console/blur_pixels.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// How far Qt's blur lets a change reach: it pads what it blurs by three radii.
+const int reach = static_cast<int>(std::ceil(3 * PageBlurEffect::radius));
+// The picture is blurred at a third of its size (630 x 480 divides evenly). Averaging three by
+// three and the smooth enlargement spread it a little themselves, so its radius is a little
+// under a third of the page's; side by side with Qt's own blur of the whole page, 3.3 comes
+// closest.
+constexpr int picture_scale = 3;
+const qreal picture_radius = 3.3;
+const int picture_padding = static_cast<int>(std::ceil(3 * picture_radius));
+
+// `image` blurred by Qt's own blur as it blurs a widget: what lies around it counts as
+// transparent, and the result has the image's size.
+QImage qt_blur(const QImage &image, qreal radius) {
+    QGraphicsScene scene;
+    QGraphicsPixmapItem *item = scene.addPixmap(QPixmap::fromImage(image));
+    auto *blur = new QGraphicsBlurEffect; // the item owns it
+    blur->setBlurRadius(radius);
+    item->setGraphicsEffect(blur);
+    QImage blurred(image.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.fill(Qt::transparent);
+    QPainter painter(&blurred);
+    scene.render(&painter, QRectF(blurred.rect()), QRectF(image.rect()));
+    return blurred;
+}
+
+// Even coordinates: Qt's blur halves the image it blurs two pixels by two, and a piece
+// blurred again must be halved in step with the whole page.
+QRect even_outward(const QRect &rect) {
+    const int left = rect.left() & ~1;
+    const int top = rect.top() & ~1;
+    return QRect(QPoint(left, top), rect.bottomRight());
+}
+
+} // namespace
+
+PageBlurEffect::PageBlurEffect(QWidget *page, QLabel *picture) : page_(page), picture_(picture) {
+    setBlurRadius(radius);
+}
+
+QRect PageBlurEffect::picture_rect() const {
+    return QRect(picture_->mapTo(page_, QPoint(0, 0)), picture_->size());
+}
+
+QRect PageBlurEffect::picture_reach() const {
+    return picture_rect().adjusted(-reach, -reach, reach, reach);
+}
+
+// A widget shown over the picture, such as a note along its edge, may let the picture show
+// through: the blur then no longer adds up from the page and the picture apart.
+bool PageBlurEffect::something_over_picture() const {
+    const QObjectList &siblings = picture_->parentWidget()->children();
+    for (int i = siblings.indexOf(picture_) + 1; i < siblings.size(); ++i) {
+        const auto *widget = qobject_cast<const QWidget *>(siblings[i]);
+        if (widget && widget->isVisible() && widget->geometry().intersects(picture_->geometry())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The live picture when it covers its label exactly, as every camera frame's does, with
+// nothing over it, and its sides divide by the scale it is blurred at; otherwise the label is
+// blurred as part of the page like any other widget.
+QPixmap PageBlurEffect::covering_picture() const {
+    const QPixmap picture = picture_->pixmap(Qt::ReturnByValue);
+    const bool covers = !picture.isNull() && picture_->hasScaledContents() &&
+                        picture.size() == picture_->size() &&
+                        picture.width() % picture_scale == 0 &&
+                        picture.height() % picture_scale == 0 && !something_over_picture();
+    return covers ? picture : QPixmap();
+}
+
+void PageBlurEffect::blur_page_around(const QRect &changed) {
+    const QRect page = page_->rect();
+    // Blurred with room around it, so that only what the crop's own edges leave untouched
+    // is kept.
+    const QRect kept = changed.adjusted(-reach, -reach, reach, reach) & page;
+    const QRect crop = even_outward(kept.adjusted(-reach, -reach, reach, reach)) & page;
+    QImage sharp(crop.size(), QImage::Format_ARGB32_Premultiplied);
+    sharp.fill(Qt::transparent);
+    page_->render(&sharp, QPoint(), QRegion(crop),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (with_hole_) {
+        QPainter hole(&sharp);
+        hole.setCompositionMode(QPainter::CompositionMode_Clear);
+        hole.fillRect(picture_rect().translated(-crop.topLeft()), Qt::transparent);
+    }
+    const QImage blurred = qt_blur(sharp, radius);
+    QPainter into(&page_blur_);
+    into.setCompositionMode(QPainter::CompositionMode_Source);
+    into.drawImage(kept.topLeft(), blurred, kept.translated(-crop.topLeft()));
+}
+
+void PageBlurEffect::blur_picture(const QPixmap &picture) {
+    const QSize small = picture.size() / picture_scale;
+    QImage padded(small + QSize(2 * picture_padding, 2 * picture_padding),
+                  QImage::Format_ARGB32_Premultiplied);
+    padded.fill(Qt::transparent);
+    shrink_into(picture.toImage().convertToFormat(QImage::Format_RGB32), picture_scale, padded,
+                QPoint(picture_padding, picture_padding));
+    picture_blur_ = qt_blur(padded, picture_radius);
+    picture_blur_at_ =
+        picture_rect().topLeft() - QPoint(picture_padding, picture_padding) * picture_scale;
+}
+
+void PageBlurEffect::draw(QPainter *painter) {
+    const QRect page = page_->rect();
+    // What Qt repaints: the paint engine's system clip, in the page's own coordinates.
+    QRegion dirty = painter->paintEngine()->systemClip();
+    dirty = dirty.isEmpty() ? QRegion(page) : painter->deviceTransform().inverted().map(dirty);
+    dirty &= page;
+    if (dirty.isEmpty()) {
+        return;
+    }
+
+    const QPixmap picture = covering_picture();
+    qWarning("draw: dirty %d rects bounding %d,%d %dx%d over=%d hole=%d", dirty.rectCount(),
+             dirty.boundingRect().x(), dirty.boundingRect().y(), dirty.boundingRect().width(),
+             dirty.boundingRect().height(), something_over_picture(), with_hole_);
+    const bool new_picture = !picture.isNull() && picture.cacheKey() != picture_key_;
+    if (new_picture) {
+        picture_key_ = picture.cacheKey();
+        blur_picture(picture);
+    }
+    // A label that starts or stops covering its rectangle changes the whole page's blur.
+    if (page_blur_.size() != page.size() || with_hole_ != !picture.isNull()) {
+        with_hole_ = !picture.isNull();
+        page_blur_ = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
+        blur_page_around(page);
+    } else {
+        // Whatever a new picture does not account for has changed on the page itself.
+        const QRect reach = picture_reach();
+        for (const QRect &rect : dirty) {
+            if (!new_picture || !reach.contains(rect)) {
+                blur_page_around(rect);
+            }
+        }
+    }
+
+    const QRect box = dirty.boundingRect();
+    QImage shown = page_blur_.copy(box);
+    if (with_hole_) {
+        add_enlarged_thrice(picture_blur_, picture_blur_at_ - box.topLeft(), shown);
+    }
+    // Over whatever lies beneath the page, as Qt's blur draws its semi-transparent edges.
+    painter->drawImage(box.topLeft(), shown);
+}

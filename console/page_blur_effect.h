@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QGraphicsBlurEffect>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+
+class QLabel;
+
+// The blur behind the overlay dialogs: the page as Qt's own blur of radius 11 shows it, kept
+// piece by piece instead of blurring the whole page for every camera frame.
+//
+// A blur adds up: the blurred page is the blurred page with a hole where the live picture
+// lies, plus the blurred picture alone. The page around the picture is blurred by Qt's own
+// blur, and again only around what has changed since, such as the clock; the picture is
+// blurred from a third-size copy, which a blur this wide loses nothing to, and costs a
+// small part of a frame.
+class PageBlurEffect : public QGraphicsBlurEffect {
+    Q_OBJECT
+public:
+    static constexpr qreal radius = 11;
+
+    // `picture` is the live picture label, a descendant of `page`, the widget blurred.
+    PageBlurEffect(QWidget *page, QLabel *picture);
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    QPixmap covering_picture() const;
+    bool something_over_picture() const;
+    QRect picture_rect() const;
+    QRect picture_reach() const;
+    void blur_page_around(const QRect &changed);
+    void blur_picture(const QPixmap &picture);
+
+    QWidget *page_;
+    QLabel *picture_;
+    QImage page_blur_; // the blurred page; a hole where the picture lies, while it covers it
+    bool with_hole_ = false;
+    QImage picture_blur_; // the blurred third-size picture, with room for its spread
+    QPoint picture_blur_at_;
+    qint64 picture_key_ = 0;
+};
