@@ -128,9 +128,6 @@ void PageBlurEffect::draw(QPainter *painter) {
     }
 
     const QPixmap picture = covering_picture();
-    qWarning("draw: dirty %d rects bounding %d,%d %dx%d over=%d hole=%d", dirty.rectCount(),
-             dirty.boundingRect().x(), dirty.boundingRect().y(), dirty.boundingRect().width(),
-             dirty.boundingRect().height(), something_over_picture(), with_hole_);
     const bool new_picture = !picture.isNull() && picture.cacheKey() != picture_key_;
     if (new_picture) {
         picture_key_ = picture.cacheKey();
