@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 __attribute__((target_clones("avx2", "default"))) void
-add_values(const uchar *__restrict values, uint32_t *__restrict sums, int count) {
+add_values(const uchar *__restrict values, uint16_t *__restrict sums, int count) {
     for (int i = 0; i < count; ++i) {
         sums[i] += values[i];
     }
@@ -22,10 +24,11 @@ void shrink_into(const QImage &picture, int scale, QImage &into, const QPoint &a
     // Fixed point: a block's sum times this, shifted down by 16, is its mean.
     const uint32_t inverse = (65536 + scale * scale - 1) / (scale * scale);
     const int row_values = 4 * picture.width();
-    std::vector<uint32_t> sums(static_cast<size_t>(row_values));
+    // Column sums of up to 16 rows fit 16 bits.
+    std::vector<uint16_t> sums(static_cast<size_t>(row_values));
     std::vector<uint32_t> blocks(static_cast<size_t>(values));
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(sums.begin(), sums.end(), uint16_t{0});
         for (int row = 0; row < scale; ++row) {
             add_values(picture.constScanLine(y * scale + row), sums.data(), row_values);
         }
@@ -46,55 +49,84 @@ void shrink_into(const QImage &picture, int scale, QImage &into, const QPoint &a
 
 namespace {
 
-// One output row of the enlargement added to `out`. Sixteen-bit lanes throughout: nine times
-// a value stays below 2300, and the division by nine is a multiply-high.
+// One output row: the base row plus the enlargement's row, from two rows of the widened
+// picture weighted `centre_weight` and `near_weight` (summing to the scale). Sixteen-bit
+// lanes throughout: a scale of 5 keeps 25 times a value below 65536, and the division by the
+// squared scale is a multiply-high.
 __attribute__((target_clones("avx2", "default"))) void
-add_row(const uint16_t *__restrict centre, const uint16_t *__restrict near, uint16_t centre_weight,
-        uint16_t near_weight, uchar *__restrict out, int values) {
+add_row(const uchar *__restrict base, const uint16_t *__restrict centre,
+        const uint16_t *__restrict near, uint16_t centre_weight, uint16_t near_weight,
+        uint16_t inverse, uint16_t half, uchar *__restrict out, int values) {
     for (int i = 0; i < values; ++i) {
-        const auto nine =
-            static_cast<uint16_t>(centre_weight * centre[i] + near_weight * near[i] + 4);
-        const auto value = static_cast<uint16_t>((uint32_t(nine) * 7282u) >> 16);
-        const auto sum = static_cast<uint16_t>(out[i] + value);
+        const auto scaled =
+            static_cast<uint16_t>(centre_weight * centre[i] + near_weight * near[i] + half);
+        const auto value = static_cast<uint16_t>((uint32_t(scaled) * inverse) >> 16);
+        const auto sum = static_cast<uint16_t>(base[i] + value);
         out[i] = static_cast<uchar>(std::min<uint16_t>(sum, 255));
     }
 }
 
+// A pixel's four bytes spread into four 16-bit lanes, in memory order.
+uint64_t lanes(uint32_t pixel) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &pixel, sizeof pixel);
+    uint16_t spread[4] = {bytes[0], bytes[1], bytes[2], bytes[3]};
+    uint64_t word;
+    std::memcpy(&word, spread, sizeof word);
+    return word;
+}
+
 } // namespace
 
-void add_enlarged_thrice(const QImage &small, const QPoint &at, QImage &into) {
+void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoint &at,
+                  const QRect &box, QImage &out, std::vector<uint16_t> &wide) {
     const int width = small.width();
     const int height = small.height();
-    const int values = 3 * width * 4;
-    // Rows three times as wide, each value three times too large.
-    std::vector<uint16_t> wide(static_cast<size_t>(values) * height);
+    const int half_scale = scale / 2;
+    const int values = scale * width * 4;
+    // Rows `scale` times as wide, each value `scale` times too large: output column j lies
+    // between source columns j / scale and the one on the side it leans to. A pixel's four
+    // channels are worked on at once, as four 16-bit lanes of one 64-bit word.
+    wide.resize(static_cast<size_t>(values) * height);
     for (int y = 0; y < height; ++y) {
-        const uchar *row = small.constScanLine(y);
-        uint16_t *out = &wide[static_cast<size_t>(y) * values];
+        const auto *row = reinterpret_cast<const uint32_t *>(small.constScanLine(y));
+        uint16_t *line = &wide[static_cast<size_t>(y) * values];
         for (int x = 0; x < width; ++x) {
-            const uchar *left = row + 4 * std::max(x - 1, 0);
-            const uchar *middle = row + 4 * x;
-            const uchar *right = row + 4 * std::min(x + 1, width - 1);
-            for (int c = 0; c < 4; ++c) {
-                out[12 * x + c] = static_cast<uint16_t>(left[c] + 2 * middle[c]);
-                out[12 * x + 4 + c] = static_cast<uint16_t>(3 * middle[c]);
-                out[12 * x + 8 + c] = static_cast<uint16_t>(2 * middle[c] + right[c]);
+            const uint64_t middle = lanes(row[x]);
+            const uint64_t before = lanes(row[std::max(x - 1, 0)]);
+            const uint64_t after = lanes(row[std::min(x + 1, width - 1)]);
+            for (int phase = 0; phase < scale; ++phase) {
+                const int lean = phase - half_scale;
+                const auto near_weight = static_cast<uint64_t>(std::abs(lean));
+                const uint64_t widened =
+                    (scale - near_weight) * middle + near_weight * (lean < 0 ? before : after);
+                std::memcpy(line + 4 * (scale * x + phase), &widened, sizeof widened);
             }
         }
     }
-    const int first = 4 * std::max(0, -at.x());
-    const int last = 4 * std::min(3 * width, into.width() - at.x());
-    for (int y = std::max(0, -at.y()); y < std::min(3 * height, into.height() - at.y()); ++y) {
-        // Output row y lies a third of a row before, on or after source row y / 3.
-        const int source = y / 3;
-        const int phase = y % 3;
-        const int near_row =
-            phase == 0 ? std::max(source - 1, 0) : std::min(source + 1, height - 1);
-        const uint16_t *__restrict centre = &wide[static_cast<size_t>(source) * values];
-        const uint16_t *__restrict near = &wide[static_cast<size_t>(near_row) * values];
-        const uint16_t centre_weight = phase == 1 ? 3 : 2;
-        const uint16_t near_weight = phase == 1 ? 0 : 1;
-        add_row(centre + first, near + first, centre_weight, near_weight,
-                into.scanLine(at.y() + y) + 4 * at.x() + first, last - first);
+    const auto inverse = static_cast<uint16_t>((65536 + scale * scale - 1) / (scale * scale));
+    const auto half = static_cast<uint16_t>(scale * scale / 2);
+    // Columns of the box the enlargement covers, as byte offsets into the box's rows.
+    const int first = 4 * std::clamp(at.x() - box.x(), 0, box.width());
+    const int last = 4 * std::clamp(at.x() + scale * width - box.x(), 0, box.width());
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar *base_row = base.constScanLine(box.y() + y) + 4 * box.x();
+        uchar *out_row = out.scanLine(y);
+        std::memcpy(out_row, base_row, static_cast<size_t>(4 * box.width()));
+        const int row = box.y() + y - at.y();
+        if (row < 0 || row >= scale * height || first >= last) {
+            continue;
+        }
+        const int source = row / scale;
+        const int lean = row % scale - half_scale;
+        const int near_row = std::clamp(source + (lean < 0 ? -1 : 1), 0, height - 1);
+        const uint16_t *centre = &wide[static_cast<size_t>(source) * values];
+        const uint16_t *near = &wide[static_cast<size_t>(near_row) * values];
+        // Byte offset of the box's first covered column within the enlargement's row.
+        const int skip = 4 * (box.x() - at.x()) + first;
+        add_row(base_row + first, centre + skip, near + skip,
+                static_cast<uint16_t>(scale - std::abs(lean)),
+                static_cast<uint16_t>(std::abs(lean)), inverse, half, out_row + first,
+                last - first);
     }
 }

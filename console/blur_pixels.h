@@ -2,6 +2,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
 
 // The pixel loops of the page blur's live picture, written for the vectoriser.
 
@@ -9,7 +13,10 @@
 // `into` (32-bit) with its top left at `at`. The picture's sides are multiples of `scale`.
 void shrink_into(const QImage &picture, int scale, QImage &into, const QPoint &at);
 
-// `small` (32-bit, premultiplied) enlarged three times by linear interpolation between pixel
-// centres, as a smooth enlargement does, and added channel by channel, saturating, to `into`
-// with the enlarged image's top left at `at`; what falls outside `into` is left out.
-void add_enlarged_thrice(const QImage &small, const QPoint &at, QImage &into);
+// `out` (32-bit, the size of `box`) = `base` within `box`, plus, channel by channel and
+// saturating, `small` (32-bit, premultiplied) enlarged `scale` times (odd, at most 5) by
+// linear interpolation between pixel centres, as a smooth enlargement does, with the enlarged
+// image's top left at `at`. `box` and `at` in `base`'s coordinates. `wide` is working
+// memory, kept by the caller from one call to the next.
+void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoint &at,
+                  const QRect &box, QImage &out, std::vector<uint16_t> &wide);

@@ -17,7 +17,7 @@ const int reach = static_cast<int>(std::ceil(3 * PageBlurEffect::radius));
 // The picture is blurred at a third of its size (630 x 480 divides evenly). Averaging three by
 // three and the smooth enlargement spread it a little themselves, so its radius is a little
 // under a third of the page's; side by side with Qt's own blur of the whole page, 3.3 comes
-// closest.
+// closest. At a fifth of its size thin lines, such as the centre circle, show the grid.
 constexpr int picture_scale = 3;
 const qreal picture_radius = 3.3;
 const int picture_padding = static_cast<int>(std::ceil(3 * picture_radius));
@@ -149,10 +149,17 @@ void PageBlurEffect::draw(QPainter *painter) {
     }
 
     const QRect box = dirty.boundingRect();
-    QImage shown = page_blur_.copy(box);
+    if (shown_.size() != box.size()) {
+        shown_ = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    }
     if (with_hole_) {
-        add_enlarged_thrice(picture_blur_, picture_blur_at_ - box.topLeft(), shown);
+        add_enlarged(page_blur_, picture_blur_, picture_scale, picture_blur_at_, box, shown_,
+                     widened_);
+    } else {
+        QPainter copy(&shown_);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(QPoint(0, 0), page_blur_, box);
     }
     // Over whatever lies beneath the page, as Qt's blur draws its semi-transparent edges.
-    painter->drawImage(box.topLeft(), shown);
+    painter->drawImage(box.topLeft(), shown_);
 }

@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <cstdint>
+#include <vector>
+
 class QLabel;
 
 // The blur behind the overlay dialogs: the page as Qt's own blur of radius 11 shows it, kept
@@ -13,8 +16,8 @@ class QLabel;
 // A blur adds up: the blurred page is the blurred page with a hole where the live picture
 // lies, plus the blurred picture alone. The page around the picture is blurred by Qt's own
 // blur, and again only around what has changed since, such as the clock; the picture is
-// blurred from a third-size copy, which a blur this wide loses nothing to, and costs a
-// small part of a frame.
+// blurred from a copy a third of its size, a difference a blur this wide hardly shows, at a
+// small part of a frame's time.
 class PageBlurEffect : public QGraphicsBlurEffect {
     Q_OBJECT
 public:
@@ -40,5 +43,8 @@ private:
     bool with_hole_ = false;
     QImage picture_blur_; // the blurred third-size picture, with room for its spread
     QPoint picture_blur_at_;
+    // What is drawn, and the enlargement's working rows, kept from one repaint to the next.
+    QImage shown_;
+    std::vector<uint16_t> widened_;
     qint64 picture_key_ = 0;
 };

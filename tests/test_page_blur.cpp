@@ -117,9 +117,10 @@ void PageBlurTest::looks_as_qt_blurs_the_page() {
     reference->setEnabled(true);
     const auto compare = [&](const char *when) {
         const Difference d = difference(ours.on_screen(), qts.on_screen());
-        // Blurred at a third of its size, the picture differs from Qt's half-size blur by a
-        // few levels at most on the white lines' flanks.
-        QVERIFY2(d.mean < 0.6 && d.worst <= 16,
+        // Blurred at a third of its size, the picture differs from Qt's half-size blur by
+        // less than half a level on average, and by a few levels at most on the flanks of the
+        // white lines.
+        QVERIFY2(d.mean < 0.5 && d.worst <= 16,
                  qPrintable(QStringLiteral("%1: mean difference %2, worst %3")
                                 .arg(QLatin1String(when))
                                 .arg(d.mean)
