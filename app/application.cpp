@@ -70,6 +70,12 @@ int run_application(int argc, char **argv) {
         for (const QString &note : inputs.memory.last_match.notes) {
             std::cerr << "vexlo-cup: " << note.toStdString() << std::endl;
         }
+        // The window is drawn by the processor alone. Left to itself, Qt's X platform opens
+        // OpenGL at start-up, which maps a software renderer and its shader compiler into the
+        // process, some 50 MB never used.
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+        }
         QApplication app(argc, argv);
         // The system's locale chooses the language of the program's own words.
         QTranslator translator;

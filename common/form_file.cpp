@@ -3,6 +3,7 @@
 #include "common/regular_file.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -106,6 +107,23 @@ private:
 
 PageLoader *PageLoader::current_ = nullptr;
 
+// The forms hold Qt's own widgets only, yet a loader opens every designer plugin under the
+// library paths as it is made; the web view's and the Quick widget's bring a browser engine,
+// OpenGL and a shader compiler into the process, some 60 MB. The paths are hidden from it
+// while it is made.
+class NoDesignerPlugins {
+public:
+    NoDesignerPlugins() : library_paths_(QCoreApplication::libraryPaths()) {
+        QCoreApplication::setLibraryPaths({});
+    }
+    ~NoDesignerPlugins() { QCoreApplication::setLibraryPaths(library_paths_); }
+    NoDesignerPlugins(const NoDesignerPlugins &) = delete;
+    NoDesignerPlugins &operator=(const NoDesignerPlugins &) = delete;
+
+private:
+    const QStringList library_paths_;
+};
+
 struct Outline {
     QString root_class;
     QList<FormFile::Element> elements;
@@ -199,7 +217,9 @@ void FormFile::apply_to(QMainWindow *page, const WidgetMaker &make) const {
     QByteArray contents = contents_;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
+    std::optional<NoDesignerPlugins> hidden_plugins(std::in_place);
     PageLoader loader(page, make);
+    hidden_plugins.reset();
     QWidget *loaded = loader.build(&buffer);
     if (loaded != page) {
         fail(QStringLiteral("not a valid form: %1").arg(loader.errorString()));

@@ -1,6 +1,6 @@
 // The real program on a private X server, driven with the keyboard and the mouse as an
 // operator does: the login box, the help sheet, and the controls that stay in reach while a
-// dialog is up.
+// dialog is up. Also what the running program keeps in memory.
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
@@ -8,6 +8,7 @@
 #include "tests/support/xvfb_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +68,8 @@ private slots:
     void stop_and_reset_work_under_the_dialog_data();
     void stop_and_reset_work_under_the_dialog();
     void help_ok_works_under_a_goal_prompt();
+    void unused_libraries_stay_out_data();
+    void unused_libraries_stay_out();
 
 private:
     std::unique_ptr<XvfbServer> server_;
@@ -230,6 +233,35 @@ void OperatorOnXTest::help_ok_works_under_a_goal_prompt() {
     QVERIFY2(program.wait_until([&] { return program.window_sized(help_size).id == 0; },
                                 blocked_click_wait_ms),
              "the help sheet's OK did nothing");
+}
+
+void OperatorOnXTest::unused_libraries_stay_out_data() {
+    QTest::addColumn<QByteArray>("path_part"); // of a file the process must not map
+    // The form loader opens these plugins by itself unless kept from them; the web view's
+    // and the Quick widget's bring a browser engine and OpenGL.
+    QTest::newRow("form designer plugin") << QByteArray("/plugins/designer/");
+    // Opening OpenGL maps the software renderer and, with it, its shader compiler.
+    QTest::newRow("OpenGL driver") << QByteArray("_dri.so");
+    QTest::newRow("shader compiler") << QByteArray("/libLLVM");
+    QTest::newRow("browser engine") << QByteArray("/libQt5WebKit");
+}
+
+void OperatorOnXTest::unused_libraries_stay_out() {
+    QFETCH(QByteArray, path_part);
+    CameraSimulator camera({"--host", "127.0.11.6"});
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    ProgramOnX program(server_->display(), camera.host());
+    QVERIFY(program.start());
+    Operator op(program);
+    // The game page showing the camera's picture: both forms loaded, frames painted.
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+    QVERIFY2(maps.open(QIODevice::ReadOnly), qPrintable(maps.errorString()));
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    QVERIFY(lines.size() > 100); // the program's own libraries at the least
+    for (const QByteArray &line : lines) {
+        QVERIFY2(!line.contains(path_part), line.constData());
+    }
 }
 
 QTEST_MAIN(OperatorOnXTest)

@@ -287,9 +287,13 @@ void StartupTest::normal_start_builds_the_window() {
     flags.clear();
     const StartupInputs inputs = StartupInputs::read();
     QDir::setCurrent(previous);
+    const QStringList library_paths = QCoreApplication::libraryPaths();
     const std::unique_ptr<MainStack> window = build_main_window(flags, inputs);
     window->show();
 
+    // Hidden from the form loader only while it is made: plugins load from them afterwards.
+    QCOMPARE(QCoreApplication::libraryPaths(), library_paths);
+    QVERIFY(!library_paths.isEmpty());
     QCOMPARE(visible_top_level_windows(), 1);
     QCOMPARE(window->size(), QSize(1366, 768));
     QCOMPARE(window->minimumSize(), QSize(1366, 768));
