@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include <cstring>
+#include <immintrin.h>
 
 const QSize DisplayScaler::bounds(640, 480);
 
@@ -50,10 +51,68 @@ void convert_row(const uchar *__restrict rgb, const uchar *__restrict mask, int 
     }
 }
 
+// Six display columns from four source columns, with a byte shuffle: the source columns of
+// the first six display columns, as offsets from the first, when each three display columns
+// take the same places in the next two source columns as the three before them (the full
+// region's 2 to 3) and all six lie in one 16-byte load; empty otherwise.
+std::vector<int> six_from_four(const std::vector<int> &columns) {
+    if (columns.size() < 6 || columns[0] != 0) {
+        return {};
+    }
+    for (size_t x = 3; x < columns.size(); ++x) {
+        if (columns[x] != columns[x - 3] + 2) {
+            return {};
+        }
+    }
+    // A pixel's three bytes must lie within the 16 loaded.
+    if (columns[5] > 4) {
+        return {};
+    }
+    return std::vector<int>(columns.begin(), columns.begin() + 6);
+}
+
+// RGB bytes to a QRgb's blue, green, red, with the alpha byte zeroed for the OR after.
+__attribute__((target("ssse3"))) __m128i shuffle_for(const int *sources) {
+    alignas(16) signed char bytes[16];
+    for (int i = 0; i < 4; ++i) {
+        bytes[4 * i] = static_cast<signed char>(3 * sources[i] + 2);
+        bytes[4 * i + 1] = static_cast<signed char>(3 * sources[i] + 1);
+        bytes[4 * i + 2] = static_cast<signed char>(3 * sources[i]);
+        bytes[4 * i + 3] = -128;
+    }
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(bytes));
+}
+
+// One unmasked display row; `last_column` is the source's last. The end, where a 16-byte load
+// would pass the row, goes by the table.
+__attribute__((target("ssse3"))) void spread_six_from_four(const uchar *rgb, int last_column,
+                                                           const int *six, const int *columns,
+                                                           int width, QRgb *out) {
+    int four[4] = {six[0], six[1], six[2], six[3]};
+    int two[4] = {six[4], six[5], six[4], six[5]};
+    const __m128i low = shuffle_for(four);
+    const __m128i high = shuffle_for(two);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    // A block reads source columns source .. source + 5 (16 bytes).
+    for (int source = 0; x + 6 <= width && source + 5 <= last_column; x += 6, source += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rgb + 3 * source));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x),
+                         _mm_or_si128(_mm_shuffle_epi8(pixels, low), opaque));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + x + 4),
+                         _mm_or_si128(_mm_shuffle_epi8(pixels, high), opaque));
+    }
+    for (; x < width; ++x) {
+        const uchar *p = rgb + 3 * columns[x];
+        out[x] = qRgb(p[0], p[1], p[2]);
+    }
+}
+
 } // namespace
 
 void DisplayScaler::learn_map(const QSize &source) {
     source_size_ = source;
+    six_from_four_.clear();
     source_columns_.clear();
     source_rows_.clear();
     // The coordinates fit 12 bits each, far beyond the field region.
@@ -81,6 +140,7 @@ void DisplayScaler::learn_map(const QSize &source) {
             }
         }
     }
+    six_from_four_ = __builtin_cpu_supports("ssse3") ? six_from_four(columns) : std::vector<int>();
     source_columns_ = std::move(columns);
     source_rows_ = std::move(rows);
 }
@@ -116,6 +176,11 @@ QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
             continue;
         }
         previous_row = row;
+        if (!mask && !six_from_four_.empty()) {
+            spread_six_from_four(rgb.ptr<uchar>(row), rgb.cols - 1, six_from_four_.data(), columns,
+                                 width, out);
+            continue;
+        }
         convert_row(rgb.ptr<uchar>(row), mask ? mask->ptr<uchar>(row) : nullptr, rgb.cols,
                     source_row_.data());
         for (int x = 0; x < width; ++x) {
