@@ -76,6 +76,25 @@ uint64_t lanes(uint32_t pixel) {
     return word;
 }
 
+// A row of the small picture `scale` times as wide, each value `scale` times too large:
+// output column j lies between source columns j / scale and the one on the side it leans to.
+// A pixel's four channels are worked on at once, as four 16-bit lanes of one 64-bit word.
+void widen_row(const uint32_t *row, int width, int scale, uint16_t *line) {
+    const int half_scale = scale / 2;
+    for (int x = 0; x < width; ++x) {
+        const uint64_t middle = lanes(row[x]);
+        const uint64_t before = lanes(row[std::max(x - 1, 0)]);
+        const uint64_t after = lanes(row[std::min(x + 1, width - 1)]);
+        for (int phase = 0; phase < scale; ++phase) {
+            const int lean = phase - half_scale;
+            const auto near_weight = static_cast<uint64_t>(std::abs(lean));
+            const uint64_t widened =
+                (scale - near_weight) * middle + near_weight * (lean < 0 ? before : after);
+            std::memcpy(line + 4 * (scale * x + phase), &widened, sizeof widened);
+        }
+    }
+}
+
 } // namespace
 
 void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoint &at,
@@ -84,26 +103,22 @@ void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoi
     const int height = small.height();
     const int half_scale = scale / 2;
     const int values = scale * width * 4;
-    // Rows `scale` times as wide, each value `scale` times too large: output column j lies
-    // between source columns j / scale and the one on the side it leans to. A pixel's four
-    // channels are worked on at once, as four 16-bit lanes of one 64-bit word.
-    wide.resize(static_cast<size_t>(values) * height);
-    for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(small.constScanLine(y));
-        uint16_t *line = &wide[static_cast<size_t>(y) * values];
-        for (int x = 0; x < width; ++x) {
-            const uint64_t middle = lanes(row[x]);
-            const uint64_t before = lanes(row[std::max(x - 1, 0)]);
-            const uint64_t after = lanes(row[std::min(x + 1, width - 1)]);
-            for (int phase = 0; phase < scale; ++phase) {
-                const int lean = phase - half_scale;
-                const auto near_weight = static_cast<uint64_t>(std::abs(lean));
-                const uint64_t widened =
-                    (scale - near_weight) * middle + near_weight * (lean < 0 ? before : after);
-                std::memcpy(line + 4 * (scale * x + phase), &widened, sizeof widened);
-            }
+    // Rows `scale` times as wide, each value `scale` times too large, widened as the box's
+    // rows come to need them. An output row needs two neighbouring rows of the small picture,
+    // so three kept rows, each at its row number modulo three, serve the whole box from the
+    // cache instead of the whole enlargement's width times height passing through memory.
+    constexpr int kept_rows = 3;
+    wide.resize(static_cast<size_t>(values) * kept_rows);
+    int widened_row[kept_rows] = {-1, -1, -1};
+    const auto widened = [&](int y) {
+        uint16_t *line = &wide[static_cast<size_t>(y % kept_rows) * values];
+        if (widened_row[y % kept_rows] != y) {
+            widened_row[y % kept_rows] = y;
+            widen_row(reinterpret_cast<const uint32_t *>(small.constScanLine(y)), width, scale,
+                      line);
         }
-    }
+        return static_cast<const uint16_t *>(line);
+    };
     const auto inverse = static_cast<uint16_t>((65536 + scale * scale - 1) / (scale * scale));
     const auto half = static_cast<uint16_t>(scale * scale / 2);
     // Columns of the box the enlargement covers, as byte offsets into the box's rows.
@@ -112,16 +127,19 @@ void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoi
     for (int y = 0; y < box.height(); ++y) {
         const uchar *base_row = base.constScanLine(box.y() + y) + 4 * box.x();
         uchar *out_row = out.scanLine(y);
-        std::memcpy(out_row, base_row, static_cast<size_t>(4 * box.width()));
         const int row = box.y() + y - at.y();
         if (row < 0 || row >= scale * height || first >= last) {
+            std::memcpy(out_row, base_row, static_cast<size_t>(4 * box.width()));
             continue;
         }
+        std::memcpy(out_row, base_row, static_cast<size_t>(first));
+        std::memcpy(out_row + last, base_row + last, static_cast<size_t>(4 * box.width() - last));
         const int source = row / scale;
         const int lean = row % scale - half_scale;
-        const int near_row = std::clamp(source + (lean < 0 ? -1 : 1), 0, height - 1);
-        const uint16_t *centre = &wide[static_cast<size_t>(source) * values];
-        const uint16_t *near = &wide[static_cast<size_t>(near_row) * values];
+        const int near_row =
+            lean == 0 ? source : std::clamp(source + (lean < 0 ? -1 : 1), 0, height - 1);
+        const uint16_t *centre = widened(source);
+        const uint16_t *near = widened(near_row);
         // Byte offset of the box's first covered column within the enlargement's row.
         const int skip = 4 * (box.x() - at.x()) + first;
         add_row(base_row + first, centre + skip, near + skip,
@@ -129,4 +147,56 @@ void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoi
                 static_cast<uint16_t>(std::abs(lean)), inverse, half, out_row + first,
                 last - first);
     }
+}
+
+namespace {
+
+// One pass of the exponential blur down every column of a row at once: each value becomes a
+// mix of itself and the result in the row before, which falls off by `decay` per pixel;
+// `state` holds each column's result so far. Rounded to a level after each pass.
+__attribute__((target_clones("avx2", "default"))) void
+blur_columns(uchar *__restrict row, float *__restrict state, int values, float decay) {
+    for (int i = 0; i < values; ++i) {
+        state[i] = row[i] + decay * (state[i] - row[i]);
+        row[i] = static_cast<uchar>(state[i] + 0.5f);
+    }
+}
+
+// Down and up every column; beyond the image counts as transparent.
+void blur_down_and_up(QImage &image, float decay, std::vector<float> &state) {
+    const int values = 4 * image.width();
+    state.assign(static_cast<size_t>(values), 0.f);
+    for (int y = 0; y < image.height(); ++y) {
+        blur_columns(image.scanLine(y), state.data(), values, decay);
+    }
+    std::fill(state.begin(), state.end(), 0.f);
+    for (int y = image.height() - 1; y >= 0; --y) {
+        blur_columns(image.scanLine(y), state.data(), values, decay);
+    }
+}
+
+// `from`'s columns as `to`'s rows.
+void transpose(const QImage &from, QImage &to) {
+    uchar *const to_bits = to.bits();
+    const auto to_line = static_cast<size_t>(to.bytesPerLine());
+    for (int y = 0; y < from.height(); ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(from.constScanLine(y));
+        for (int x = 0; x < from.width(); ++x) {
+            std::memcpy(to_bits + x * to_line + 4 * y, &row[x], sizeof row[x]);
+        }
+    }
+}
+
+} // namespace
+
+void exponential_blur(QImage &image, float decay, std::vector<float> &state, QImage &turned) {
+    blur_down_and_up(image, decay, state);
+    // Along the rows as down the columns of the image turned, where every column's pass runs
+    // side by side with the others'.
+    if (turned.width() != image.height() || turned.height() != image.width()) {
+        turned = QImage(image.height(), image.width(), image.format());
+    }
+    transpose(image, turned);
+    blur_down_and_up(turned, decay, state);
+    transpose(turned, image);
 }

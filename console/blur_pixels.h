@@ -20,3 +20,8 @@ void shrink_into(const QImage &picture, int scale, QImage &into, const QPoint &a
 // memory, kept by the caller from one call to the next.
 void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoint &at,
                   const QRect &box, QImage &out, std::vector<uint16_t> &wide);
+
+// `image` (32-bit, premultiplied) blurred in place by an exponential fall-off, `decay` per
+// pixel, forwards and backwards along each column and each row, as Qt's own blur does; beyond
+// the image counts as transparent. `state` and `turned` are working memory kept by the caller.
+void exponential_blur(QImage &image, float decay, std::vector<float> &state, QImage &turned);

@@ -10,17 +10,23 @@
 
 #include <cmath>
 
+#include <malloc.h>
+
 namespace {
 
 // How far Qt's blur lets a change reach: it pads what it blurs by three radii.
 const int reach = static_cast<int>(std::ceil(3 * PageBlurEffect::radius));
-// The picture is blurred at a third of its size (630 x 480 divides evenly). Averaging three by
-// three and the smooth enlargement spread it a little themselves, so its radius is a little
-// under a third of the page's; side by side with Qt's own blur of the whole page, 3.3 comes
-// closest. At a fifth of its size thin lines, such as the centre circle, show the grid.
+// The picture is blurred at a third of its size (630 x 480 divides evenly), by the same kind
+// of exponential fall-off as Qt's blur, with the decay that Qt's blur of radius 11 has there
+// once its own halving and enlargement are counted in: side by side with Qt's blur of the
+// whole page, 0.61 per small pixel comes closest. Eleven small pixels of room take in what
+// spreads within the page blur's own reach. At a fifth of its size thin lines, such as the
+// centre circle, show the grid.
 constexpr int picture_scale = 3;
-const qreal picture_radius = 3.3;
-const int picture_padding = static_cast<int>(std::ceil(3 * picture_radius));
+constexpr float picture_decay = 0.61f;
+constexpr int picture_padding = 11;
+static_assert(picture_padding * picture_scale <= 3 * PageBlurEffect::radius,
+              "the picture's blur reaches no farther than the page's");
 
 // `image` blurred by Qt's own blur as it blurs a widget: what lies around it counts as
 // transparent, and the result has the image's size.
@@ -106,13 +112,15 @@ void PageBlurEffect::blur_page_around(const QRect &changed) {
 }
 
 void PageBlurEffect::blur_picture(const QPixmap &picture) {
-    const QSize small = picture.size() / picture_scale;
-    QImage padded(small + QSize(2 * picture_padding, 2 * picture_padding),
-                  QImage::Format_ARGB32_Premultiplied);
-    padded.fill(Qt::transparent);
-    shrink_into(picture.toImage().convertToFormat(QImage::Format_RGB32), picture_scale, padded,
-                QPoint(picture_padding, picture_padding));
-    picture_blur_ = qt_blur(padded, picture_radius);
+    const QSize padded =
+        picture.size() / picture_scale + QSize(2 * picture_padding, 2 * picture_padding);
+    if (picture_blur_.size() != padded) {
+        picture_blur_ = QImage(padded, QImage::Format_ARGB32_Premultiplied);
+    }
+    picture_blur_.fill(Qt::transparent); // the room the blur spreads into
+    shrink_into(picture.toImage().convertToFormat(QImage::Format_RGB32), picture_scale,
+                picture_blur_, QPoint(picture_padding, picture_padding));
+    exponential_blur(picture_blur_, picture_decay, blur_state_, blur_turned_);
     picture_blur_at_ =
         picture_rect().topLeft() - QPoint(picture_padding, picture_padding) * picture_scale;
 }
@@ -138,6 +146,9 @@ void PageBlurEffect::draw(QPainter *painter) {
         with_hole_ = !picture.isNull();
         page_blur_ = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
         blur_page_around(page);
+        // The whole page's blur frees some 20 MB of temporary images, which the heap would
+        // otherwise keep for as long as the program runs.
+        malloc_trim(0);
     } else {
         // Whatever a new picture does not account for has changed on the page itself.
         const QRect reach = picture_reach();

@@ -43,8 +43,11 @@ private:
     bool with_hole_ = false;
     QImage picture_blur_; // the blurred third-size picture, with room for its spread
     QPoint picture_blur_at_;
-    // What is drawn, and the enlargement's working rows, kept from one repaint to the next.
-    QImage shown_;
+    // The blur's, the enlargement's and what is drawn: working memory kept from one repaint
+    // to the next.
+    std::vector<float> blur_state_;
+    QImage blur_turned_;
     std::vector<uint16_t> widened_;
+    QImage shown_;
     qint64 picture_key_ = 0;
 };
