@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <immintrin.h>
+
 namespace {
 
 __attribute__((target_clones("avx2", "default"))) void
@@ -17,32 +19,42 @@ add_values(const uchar *__restrict values, uint16_t *__restrict sums, int count)
 
 } // namespace
 
-void shrink_into(const QImage &picture, int scale, QImage &into, const QPoint &at) {
-    const int width = picture.width() / scale;
-    const int height = picture.height() / scale;
-    const int values = 4 * width;
-    // Fixed point: a block's sum times this, shifted down by 16, is its mean.
-    const uint32_t inverse = (65536 + scale * scale - 1) / (scale * scale);
+namespace {
+
+// Each value of a row of three-row sums plus the values one and two pixels to its right: at
+// every third pixel, the sum of a 3 x 3 block.
+__attribute__((target_clones("avx2", "default"))) void
+add_right_neighbours(const uint16_t *__restrict sums, uint16_t *__restrict blocks, int count) {
+    for (int i = 0; i < count; ++i) {
+        blocks[i] = static_cast<uint16_t>(sums[i] + sums[i + 4] + sums[i + 8]);
+    }
+}
+
+} // namespace
+
+void shrink_into(const QImage &picture, QImage &into, const QPoint &at,
+                 std::vector<uint16_t> &sums) {
+    const int width = picture.width() / blur_scale;
+    const int height = picture.height() / blur_scale;
     const int row_values = 4 * picture.width();
-    // Column sums of up to 16 rows fit 16 bits.
-    std::vector<uint16_t> sums(static_cast<size_t>(row_values));
-    std::vector<uint32_t> blocks(static_cast<size_t>(values));
+    // Fixed point: a block's sum times this, shifted down by 16, is its mean.
+    constexpr uint32_t inverse = (65536 + blur_scale * blur_scale - 1) / (blur_scale * blur_scale);
+    // A row's three-row sums, then the block sums beside them; nine values fit 16 bits.
+    sums.resize(2 * static_cast<size_t>(row_values));
+    uint16_t *const column_sums = sums.data();
+    uint16_t *const block_sums = column_sums + row_values;
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), uint16_t{0});
-        for (int row = 0; row < scale; ++row) {
-            add_values(picture.constScanLine(y * scale + row), sums.data(), row_values);
+        std::fill(column_sums, column_sums + row_values, uint16_t{0});
+        for (int row = 0; row < blur_scale; ++row) {
+            add_values(picture.constScanLine(y * blur_scale + row), column_sums, row_values);
         }
-        std::fill(blocks.begin(), blocks.end(), 0u);
-        for (int x = 0; x < width; ++x) {
-            for (int k = 0; k < scale; ++k) {
-                for (int c = 0; c < 4; ++c) {
-                    blocks[4 * x + c] += sums[4 * (x * scale + k) + c];
-                }
-            }
-        }
+        add_right_neighbours(column_sums, block_sums, row_values - 8);
         uchar *__restrict out = into.scanLine(at.y() + y) + 4 * at.x();
-        for (int i = 0; i < values; ++i) {
-            out[i] = static_cast<uchar>((blocks[i] * inverse) >> 16);
+        for (int x = 0; x < width; ++x) {
+            const uint16_t *block = block_sums + 4 * blur_scale * x;
+            for (int c = 0; c < 4; ++c) {
+                out[4 * x + c] = static_cast<uchar>((block[c] * inverse) >> 16);
+            }
         }
     }
 }
@@ -51,8 +63,8 @@ namespace {
 
 // One output row: the base row plus the enlargement's row, from two rows of the widened
 // picture weighted `centre_weight` and `near_weight` (summing to the scale). Sixteen-bit
-// lanes throughout: a scale of 5 keeps 25 times a value below 65536, and the division by the
-// squared scale is a multiply-high.
+// lanes throughout: nine times a value stays below 65536, and the division by the squared
+// scale is a multiply-high.
 __attribute__((target_clones("avx2", "default"))) void
 add_row(const uchar *__restrict base, const uint16_t *__restrict centre,
         const uint16_t *__restrict near, uint16_t centre_weight, uint16_t near_weight,
@@ -76,29 +88,50 @@ uint64_t lanes(uint32_t pixel) {
     return word;
 }
 
-// A row of the small picture `scale` times as wide, each value `scale` times too large:
-// output column j lies between source columns j / scale and the one on the side it leans to.
-// A pixel's four channels are worked on at once, as four 16-bit lanes of one 64-bit word.
-void widen_row(const uint32_t *row, int width, int scale, uint16_t *line) {
-    const int half_scale = scale / 2;
-    for (int x = 0; x < width; ++x) {
-        const uint64_t middle = lanes(row[x]);
-        const uint64_t before = lanes(row[std::max(x - 1, 0)]);
-        const uint64_t after = lanes(row[std::min(x + 1, width - 1)]);
-        for (int phase = 0; phase < scale; ++phase) {
-            const int lean = phase - half_scale;
-            const auto near_weight = static_cast<uint64_t>(std::abs(lean));
-            const uint64_t widened =
-                (scale - near_weight) * middle + near_weight * (lean < 0 ? before : after);
-            std::memcpy(line + 4 * (scale * x + phase), &widened, sizeof widened);
-        }
+// A row of the small picture three times as wide, each value three times too large: of the
+// three columns a pixel becomes, the outer two lean one third towards the neighbour on their
+// side, the middle one is the pixel. A pixel's four channels are one 64-bit word of 16-bit
+// lanes.
+void widen_pixel(const uint32_t *row, int width, int x, uint16_t *line) {
+    const uint64_t middle = lanes(row[x]);
+    const uint64_t before = lanes(row[std::max(x - 1, 0)]);
+    const uint64_t after = lanes(row[std::min(x + 1, width - 1)]);
+    const uint64_t widened[blur_scale] = {2 * middle + before, 3 * middle, 2 * middle + after};
+    std::memcpy(line + 4 * blur_scale * x, widened, sizeof widened);
+}
+
+// Two pixels at a time, which need both their neighbours inside the row: the three columns
+// of each are two halves of three 128-bit words.
+void widen_row(const uint32_t *row, int width, uint16_t *line) {
+    static_assert(blur_scale == 3, "three columns per pixel");
+    widen_pixel(row, width, 0, line);
+    const __m128i zero = _mm_setzero_si128();
+    const auto two_pixels = [&](int x) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + x)), zero);
+    };
+    int x = 1;
+    for (; x + 2 < width; x += 2) {
+        const __m128i middle = two_pixels(x);
+        const __m128i twice = _mm_add_epi16(middle, middle);
+        const __m128i leaning_before = _mm_add_epi16(twice, two_pixels(x - 1));
+        const __m128i centre = _mm_add_epi16(twice, middle);
+        const __m128i leaning_after = _mm_add_epi16(twice, two_pixels(x + 1));
+        auto *out = reinterpret_cast<__m128i *>(line + 4 * blur_scale * x);
+        _mm_storeu_si128(out, _mm_unpacklo_epi64(leaning_before, centre));
+        _mm_storeu_si128(
+            out + 1, _mm_unpacklo_epi64(leaning_after, _mm_unpackhi_epi64(leaning_before, zero)));
+        _mm_storeu_si128(out + 2, _mm_unpackhi_epi64(centre, leaning_after));
+    }
+    for (; x < width; ++x) {
+        widen_pixel(row, width, x, line);
     }
 }
 
 } // namespace
 
-void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoint &at,
-                  const QRect &box, QImage &out, std::vector<uint16_t> &wide) {
+void add_enlarged(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
+                  QImage &out, std::vector<uint16_t> &wide) {
+    constexpr int scale = blur_scale;
     const int width = small.width();
     const int height = small.height();
     const int half_scale = scale / 2;
@@ -114,8 +147,7 @@ void add_enlarged(const QImage &base, const QImage &small, int scale, const QPoi
         uint16_t *line = &wide[static_cast<size_t>(y % kept_rows) * values];
         if (widened_row[y % kept_rows] != y) {
             widened_row[y % kept_rows] = y;
-            widen_row(reinterpret_cast<const uint32_t *>(small.constScanLine(y)), width, scale,
-                      line);
+            widen_row(reinterpret_cast<const uint32_t *>(small.constScanLine(y)), width, line);
         }
         return static_cast<const uint16_t *>(line);
     };
@@ -175,14 +207,47 @@ void blur_down_and_up(QImage &image, float decay, std::vector<float> &state) {
     }
 }
 
-// `from`'s columns as `to`'s rows.
+// `from`'s columns as `to`'s rows, four rows by four columns at a time where they fit.
 void transpose(const QImage &from, QImage &to) {
+    const int width = from.width();
+    const int height = from.height();
+    const uchar *const from_bits = from.constBits();
+    const auto from_line = static_cast<size_t>(from.bytesPerLine());
     uchar *const to_bits = to.bits();
     const auto to_line = static_cast<size_t>(to.bytesPerLine());
-    for (int y = 0; y < from.height(); ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(from.constScanLine(y));
-        for (int x = 0; x < from.width(); ++x) {
-            std::memcpy(to_bits + x * to_line + 4 * y, &row[x], sizeof row[x]);
+    const auto move = [&](int x, int y) {
+        std::memcpy(to_bits + x * to_line + 4 * y, from_bits + y * from_line + 4 * x, 4);
+    };
+    int y = 0;
+    for (; y + 4 <= height; y += 4) {
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            __m128i rows[4];
+            for (int k = 0; k < 4; ++k) {
+                rows[k] = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i *>(from_bits + (y + k) * from_line + 4 * x));
+            }
+            const __m128i first_01 = _mm_unpacklo_epi32(rows[0], rows[1]);
+            const __m128i first_23 = _mm_unpacklo_epi32(rows[2], rows[3]);
+            const __m128i last_01 = _mm_unpackhi_epi32(rows[0], rows[1]);
+            const __m128i last_23 = _mm_unpackhi_epi32(rows[2], rows[3]);
+            const __m128i columns[4] = {
+                _mm_unpacklo_epi64(first_01, first_23), _mm_unpackhi_epi64(first_01, first_23),
+                _mm_unpacklo_epi64(last_01, last_23), _mm_unpackhi_epi64(last_01, last_23)};
+            for (int k = 0; k < 4; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to_bits + (x + k) * to_line + 4 * y),
+                                 columns[k]);
+            }
+        }
+        for (; x < width; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                move(x, y + k);
+            }
+        }
+    }
+    for (; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            move(x, y);
         }
     }
 }

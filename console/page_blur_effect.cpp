@@ -22,7 +22,7 @@ const int reach = static_cast<int>(std::ceil(3 * PageBlurEffect::radius));
 // whole page, 0.61 per small pixel comes closest. Eleven small pixels of room take in what
 // spreads within the page blur's own reach. At a fifth of its size thin lines, such as the
 // centre circle, show the grid.
-constexpr int picture_scale = 3;
+constexpr int picture_scale = blur_scale;
 constexpr float picture_decay = 0.61f;
 constexpr int picture_padding = 11;
 static_assert(picture_padding * picture_scale <= 3 * PageBlurEffect::radius,
@@ -118,8 +118,8 @@ void PageBlurEffect::blur_picture(const QPixmap &picture) {
         picture_blur_ = QImage(padded, QImage::Format_ARGB32_Premultiplied);
     }
     picture_blur_.fill(Qt::transparent); // the room the blur spreads into
-    shrink_into(picture.toImage().convertToFormat(QImage::Format_RGB32), picture_scale,
-                picture_blur_, QPoint(picture_padding, picture_padding));
+    shrink_into(picture.toImage().convertToFormat(QImage::Format_RGB32), picture_blur_,
+                QPoint(picture_padding, picture_padding), shrink_sums_);
     exponential_blur(picture_blur_, picture_decay, blur_state_, blur_turned_);
     picture_blur_at_ =
         picture_rect().topLeft() - QPoint(picture_padding, picture_padding) * picture_scale;
@@ -164,8 +164,7 @@ void PageBlurEffect::draw(QPainter *painter) {
         shown_ = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
     }
     if (with_hole_) {
-        add_enlarged(page_blur_, picture_blur_, picture_scale, picture_blur_at_, box, shown_,
-                     widened_);
+        add_enlarged(page_blur_, picture_blur_, picture_blur_at_, box, shown_, widened_);
     } else {
         QPainter copy(&shown_);
         copy.setCompositionMode(QPainter::CompositionMode_Source);

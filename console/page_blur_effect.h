@@ -45,6 +45,7 @@ private:
     QPoint picture_blur_at_;
     // The blur's, the enlargement's and what is drawn: working memory kept from one repaint
     // to the next.
+    std::vector<uint16_t> shrink_sums_;
     std::vector<float> blur_state_;
     QImage blur_turned_;
     std::vector<uint16_t> widened_;
