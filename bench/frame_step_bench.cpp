@@ -166,6 +166,16 @@ void step_band_mask(benchmark::State &state) {
     }
 }
 
+// The blur and the band test as the detector runs them, one row after the other.
+void step_threshold(benchmark::State &state) {
+    const cv::Mat frame = frame_for(state);
+    BallDetector detector;
+    detector.copy_region(frame);
+    for (auto _ : state) {
+        detector.threshold(lower, upper);
+    }
+}
+
 void step_open_mask(benchmark::State &state) {
     const cv::Mat frame = frame_for(state);
     BallDetector detector;
@@ -221,6 +231,7 @@ BENCHMARK(step_blur)->Apply(with_and_without_ball);
 BENCHMARK(plain_rgb2hsv)->Apply(with_and_without_ball);
 BENCHMARK(plain_in_range)->Apply(with_and_without_ball);
 BENCHMARK(step_band_mask)->Apply(with_and_without_ball);
+BENCHMARK(step_threshold)->Apply(with_and_without_ball);
 BENCHMARK(plain_erode_dilate)->Apply(with_and_without_ball);
 BENCHMARK(step_open_mask)->Apply(with_and_without_ball);
 BENCHMARK(plain_contours_and_circles)->Apply(with_and_without_ball);

@@ -97,6 +97,25 @@ void DetectionExactTest::band_mask_matches_inrange_data() {
     QTest::newRow("reds and magentas") << HsvBound{150, 1, 1} << HsvBound{180, 254, 254};
     QTest::newRow("bounds beyond a byte") << HsvBound{-5, -1, 100} << HsvBound{300, 256, 999};
     QTest::newRow("empty band") << HsvBound{31, 0, 0} << default_upper;
+    QTest::newRow("hue 0 only, greys included") << HsvBound{0, 0, 0} << HsvBound{0, 255, 255};
+    QTest::newRow("hue 1 only") << HsvBound{1, 0, 0} << HsvBound{1, 255, 255};
+    QTest::newRow("hue 179 and beyond") << HsvBound{179, 0, 0} << HsvBound{255, 255, 255};
+    QTest::newRow("greys only") << HsvBound{0, 0, 0} << HsvBound{179, 0, 255};
+    QTest::newRow("one saturation") << HsvBound{0, 128, 0} << HsvBound{179, 128, 255};
+    QTest::newRow("one value") << HsvBound{0, 0, 77} << HsvBound{179, 255, 77};
+    QTest::newRow("black only") << HsvBound{0, 0, 0} << HsvBound{179, 255, 0};
+    // Bands drawn at random, with the sliders' order kept and not.
+    cv::RNG rng(20261218);
+    for (int i = 0; i < 12; ++i) {
+        HsvBound lower, upper;
+        for (int c = 0; c < 3; ++c) {
+            const int top = c == 0 ? 181 : 256;
+            const int a = rng.uniform(0, top), b = rng.uniform(0, top);
+            lower[c] = i % 4 == 3 ? a : std::min(a, b);
+            upper[c] = i % 4 == 3 ? b : std::max(a, b);
+        }
+        QTest::addRow("random band %d", i) << lower << upper;
+    }
 }
 
 void DetectionExactTest::band_mask_matches_inrange() {
@@ -118,6 +137,13 @@ void DetectionExactTest::blur_matches_the_library_data() {
     QTest::newRow("noise, odd size") << noise_image({29, 37}, CV_8UC3, 4);
     QTest::newRow("noise, 3 x 3") << noise_image({3, 3}, CV_8UC3, 5);
     QTest::newRow("noise, thin") << noise_image({420, 7}, CV_8UC3, 6);
+    // Either side of the smallest size blurred row by row, which mirrors each border once.
+    QTest::newRow("noise, one row short of the kernel") << noise_image({11, 10}, CV_8UC3, 13);
+    QTest::newRow("noise, one column short of the kernel") << noise_image({10, 11}, CV_8UC3, 14);
+    QTest::newRow("noise, kernel wide, tall") << noise_image({11, 200}, CV_8UC3, 15);
+    QTest::newRow("noise, kernel high, wide") << noise_image({300, 11}, CV_8UC3, 16);
+    QTest::newRow("noise, 12 x 12") << noise_image({12, 12}, CV_8UC3, 17);
+    QTest::newRow("noise, one more than a row of eleven") << noise_image({23, 12}, CV_8UC3, 18);
     cv::Mat extremes = noise_image({64, 48}, CV_8UC3, 7);
     cv::threshold(extremes, extremes, 127, 255, cv::THRESH_BINARY);
     QTest::newRow("only 0 and 255") << extremes;
@@ -182,76 +208,101 @@ void DetectionExactTest::scaling_matches_qt() {
 void DetectionExactTest::frame_step_matches_the_plain_calls_data() {
     QTest::addColumn<cv::Mat>("frame");
     QTest::addColumn<HsvBound>("lower");
+    QTest::addColumn<HsvBound>("upper");
 
     // The ball's centre all over the region, over its edges and corners and beyond them.
     for (int x : {-12, -3, 0, 2, 5, 60, 215, 380, 414, 417, 419, 425}) {
         for (int y : {-12, 0, 3, 160, 316, 319, 328}) {
             cv::Mat frame = field_frames::field();
             field_frames::draw_ball(frame, x, y, 14);
-            QTest::addRow("ball at %d,%d", x, y) << frame << default_lower;
+            QTest::addRow("ball at %d,%d", x, y) << frame << default_lower << default_upper;
         }
     }
     for (int radius : {3, 8, 11, 12, 40}) {
         cv::Mat frame = field_frames::field();
         field_frames::draw_ball(frame, 140, 90, radius);
-        QTest::addRow("ball of radius %d", radius) << frame << default_lower;
+        QTest::addRow("ball of radius %d", radius) << frame << default_lower << default_upper;
     }
     cv::Mat two = field_frames::field();
     field_frames::draw_ball(two, 100, 100, 14);
     field_frames::draw_ball(two, 300, 200, 14);
-    QTest::newRow("two equal blobs") << two << default_lower;
+    QTest::newRow("two equal blobs") << two << default_lower << default_upper;
     cv::Mat unequal = field_frames::field();
     field_frames::draw_ball(unequal, 100, 100, 10);
     field_frames::draw_ball(unequal, 300, 200, 17);
-    QTest::newRow("two unequal blobs") << unequal << default_lower;
+    QTest::newRow("two unequal blobs") << unequal << default_lower << default_upper;
     cv::Mat lopsided = field_frames::field();
     field_frames::draw_ball(lopsided, 200, 160, 16);
     cv::rectangle(lopsided, field_frames::in_frame(210, 154), field_frames::in_frame(250, 166),
                   field_frames::ball_bgr, cv::FILLED);
-    QTest::newRow("lopsided blob") << lopsided << default_lower;
-    QTest::newRow("no ball") << field_frames::field() << default_lower;
+    QTest::newRow("lopsided blob") << lopsided << default_lower << default_upper;
+    QTest::newRow("no ball") << field_frames::field() << default_lower << default_upper;
     for (uint64_t seed : {1, 2, 3}) {
         cv::Mat noisy = field_frames::field();
         field_frames::draw_ball(noisy, 60 * static_cast<int>(seed), 150, 15);
         field_frames::add_noise(noisy, 40, seed);
-        QTest::addRow("noise %d", static_cast<int>(seed)) << noisy << default_lower;
+        QTest::addRow("noise %d", static_cast<int>(seed))
+            << noisy << default_lower << default_upper;
     }
-    QTest::newRow("pure noise") << noise_image({640, 480}, CV_8UC3, 11) << HsvBound{0, 0, 0};
+    QTest::newRow("pure noise") << noise_image({640, 480}, CV_8UC3, 11) << HsvBound{0, 0, 0}
+                                << default_upper;
     QTest::newRow("noise, loose band")
-        << noise_image({640, 480}, CV_8UC3, 12) << HsvBound{10, 60, 60};
+        << noise_image({640, 480}, CV_8UC3, 12) << HsvBound{10, 60, 60} << default_upper;
     for (const HsvBound &lower : {HsvBound{0, 0, 0}, HsvBound{20, 100, 100}, HsvBound{29, 255, 230},
                                   HsvBound{30, 255, 231}}) {
         cv::Mat frame = field_frames::field();
         field_frames::draw_ball(frame, 215, 160, 14);
-        QTest::addRow("band from %d,%d,%d", lower[0], lower[1], lower[2]) << frame << lower;
+        QTest::addRow("band from %d,%d,%d", lower[0], lower[1], lower[2])
+            << frame << lower << default_upper;
     }
     cv::Mat small = field_frames::field(cv::Size(500, 300));
     field_frames::draw_ball(small, 385, 285, 14);
-    QTest::newRow("500 x 300 frame, ball in the corner") << small << default_lower;
+    QTest::newRow("500 x 300 frame, ball in the corner") << small << default_lower << default_upper;
     QTest::newRow("3 x 3 region") << cv::Mat(13, 113, CV_8UC3, field_frames::ball_bgr)
-                                  << default_lower;
+                                  << default_lower << default_upper;
     QTest::newRow("thin region of field")
-        << field_frames::field(cv::Size(640, 14)) << default_lower;
+        << field_frames::field(cv::Size(640, 14)) << default_lower << default_upper;
+    // Regions at and either side of the kernel's size, where the blur and the band test stop
+    // or start running row by row, with the ball's colour across the border.
+    for (const cv::Size &region : {cv::Size(11, 11), cv::Size(10, 11), cv::Size(11, 10),
+                                   cv::Size(11, 320), cv::Size(420, 11), cv::Size(12, 12)}) {
+        cv::Mat frame = field_frames::field(cv::Size(110 + region.width, 10 + region.height));
+        field_frames::draw_ball(frame, region.width / 2, region.height / 2, 8);
+        field_frames::add_noise(frame, 20, static_cast<uint64_t>(region.area()));
+        QTest::addRow("%d x %d region", region.width, region.height)
+            << frame << default_lower << default_upper;
+    }
+    // Band edges: bounds at 0 and 255, and the reds either side of the hue's wrap at 180.
+    const std::pair<HsvBound, HsvBound> bands[] = {
+        {{0, 0, 0}, {10, 255, 255}},    {{170, 0, 0}, {180, 255, 255}},
+        {{0, 255, 0}, {255, 255, 255}}, {{0, 0, 255}, {255, 255, 255}},
+        {{0, 0, 0}, {0, 0, 255}},       {{179, 1, 1}, {255, 255, 254}}};
+    for (const auto &[lower, upper] : bands) {
+        QTest::addRow("noise, band %d,%d,%d to %d,%d,%d", lower[0], lower[1], lower[2], upper[0],
+                      upper[1], upper[2])
+            << noise_image({640, 480}, CV_8UC3, static_cast<uint64_t>(30 + lower[0] + upper[0]))
+            << lower << upper;
+    }
 }
 
 void DetectionExactTest::frame_step_matches_the_plain_calls() {
     QFETCH(cv::Mat, frame);
     QFETCH(HsvBound, lower);
+    QFETCH(HsvBound, upper);
     FrameStep step;
     for (bool mask_view : {false, true}) {
-        const ReferenceFrame expected =
-            reference_frame_step(frame, lower, default_upper, mask_view);
+        const ReferenceFrame expected = reference_frame_step(frame, lower, upper, mask_view);
         GameFlags flags;
         flags.cam_flag = mask_view ? CameraView::mask : CameraView::colour;
         BallSighting seen;
-        const QPixmap ours = step.run(frame, lower, default_upper, flags,
-                                      [&seen](const BallSighting &s) { seen = s; });
+        const QPixmap ours =
+            step.run(frame, lower, upper, flags, [&seen](const BallSighting &s) { seen = s; });
         QCOMPARE(seen.found, expected.sighting.found);
         if (seen.found) {
             QCOMPARE(seen.center.x, expected.sighting.center.x);
             QCOMPARE(seen.center.y, expected.sighting.center.y);
         }
-        const BallDetector::Detection &d = step.detector().detect(frame, lower, default_upper);
+        const BallDetector::Detection &d = step.detector().detect(frame, lower, upper);
         QCOMPARE(differing(d.video_color, expected.video_color), 0);
         QCOMPARE(differing(d.img_mask, expected.img_mask), 0);
         QCOMPARE(ours.toImage(), expected.pixmap.toImage());

@@ -82,8 +82,19 @@ void BallDetector::copy_region(const cv::Mat &frame) {
 }
 
 void BallDetector::threshold(const HsvBound &lower, const HsvBound &upper) {
-    blur_.apply(detection_.video_color, blurred_);
-    hsv_band_mask(blurred_, lower, upper, detection_.img_mask);
+    const cv::Mat &rgb = detection_.video_color;
+    cv::Mat &img_mask = detection_.img_mask;
+    if (!blur_.blurs_by_rows(rgb) || !HsvBand::exact()) {
+        blur_.apply(rgb, blurred_);
+        hsv_band_mask(blurred_, lower, upper, img_mask);
+        return;
+    }
+    // Each blurred row is tested while it is in the cache; no blurred image is kept.
+    img_mask.create(rgb.size(), CV_8UC1);
+    const HsvBand band(lower, upper);
+    blur_.blur_rows(rgb, [&](int y, const uchar *r, const uchar *g, const uchar *b) {
+        band.test_row(r, g, b, img_mask.ptr<uchar>(y), img_mask.cols);
+    });
 }
 
 void BallDetector::open_mask() {

@@ -50,6 +50,6 @@ public:
 private:
     Detection detection_;
     FieldBlur blur_;
-    cv::Mat blurred_;
+    cv::Mat blurred_; // only where the blur and the band test cannot run row by row
     cv::Mat opened_;
 };

@@ -1,9 +1,10 @@
 #include "vision/field_blur.h"
 
+#include "vision/channel_planes.h"
+
 #include <opencv2/imgproc.hpp>
 
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +36,14 @@ bool read_taps(int taps[kernel_size]) {
     return sum == 256;
 }
 
+// One channel row with `half` mirrored pixels on either side.
+void mirror_ends(uchar *padded, int width) {
+    for (int k = 1; k <= half; ++k) {
+        padded[half - k] = padded[half + k];
+        padded[half + width - 1 + k] = padded[half + width - 1 - k];
+    }
+}
+
 } // namespace
 
 FieldBlur::FieldBlur() {
@@ -42,6 +51,7 @@ FieldBlur::FieldBlur() {
     if (!exact_) {
         return;
     }
+    std::copy(taps_, taps_ + kernel_size, column_taps_);
     // Check the arithmetic once on noise, with mirrored borders on every side.
     cv::Mat probe(37, 29, CV_8UC3);
     cv::RNG rng(20240611);
@@ -52,77 +62,101 @@ FieldBlur::FieldBlur() {
     exact_ = cv::countNonZero(expected.reshape(1) != ours.reshape(1)) == 0;
 }
 
+bool FieldBlur::blurs_by_rows(const cv::Mat &src) const {
+    return exact_ && src.cols >= kernel_size && src.rows >= kernel_size;
+}
+
 void FieldBlur::apply(const cv::Mat &src, cv::Mat &dst) {
-    CV_Assert(src.type() == CV_8UC3 && src.isContinuous() && dst.data != src.data);
-    // Images narrower or lower than the kernel mirror more than once; leave them to the
-    // library, as well as any build whose blur this class cannot reproduce.
-    if (!exact_ || src.cols < kernel_size || src.rows < kernel_size) {
+    CV_Assert(src.type() == CV_8UC3 && dst.data != src.data);
+    if (!blurs_by_rows(src)) {
         library_blur(src, dst);
         return;
     }
     dst.create(src.size(), CV_8UC3);
-    row_pass(src);
-    column_pass(dst);
+    const int width = src.cols;
+    blur_rows(src, [&dst, width](int y, const uchar *c0, const uchar *c1, const uchar *c2) {
+        merge_channels(c0, c1, c2, width, dst.ptr<uchar>(y));
+    });
 }
 
 // Every sum stays below 65536 (taps summing to 256 times at most 255), so the row pass runs
-// in 16-bit lanes.
+// in 16-bit lanes. Each result is used by eleven output rows; it is kept as a float for the
+// column pass below.
 __attribute__((target_clones("avx2", "default"))) static void
-row_taps(const uchar *__restrict padded, uint16_t *__restrict out, int values, const int *taps) {
+row_taps(const uchar *__restrict padded, float *__restrict out, int width, const int *taps) {
     const uint16_t t0 = taps[0], t1 = taps[1], t2 = taps[2], t3 = taps[3], t4 = taps[4],
                    t5 = taps[5];
-    for (int i = 0; i < values; ++i) {
+    for (int i = 0; i < width; ++i) {
         const uchar *p = padded + i;
-        out[i] = static_cast<uint16_t>(t0 * uint16_t(p[0] + p[30]) + t1 * uint16_t(p[3] + p[27]) +
-                                       t2 * uint16_t(p[6] + p[24]) + t3 * uint16_t(p[9] + p[21]) +
-                                       t4 * uint16_t(p[12] + p[18]) + t5 * uint16_t(p[15]));
-    }
-}
-
-void FieldBlur::row_pass(const cv::Mat &src) {
-    const int width = src.cols;
-    rows_.create(src.rows, width * channels, CV_16U);
-    padded_.resize(static_cast<size_t>(width + 2 * half) * channels);
-    for (int y = 0; y < src.rows; ++y) {
-        const uchar *row = src.ptr<uchar>(y);
-        std::memcpy(padded_.data() + half * channels, row, static_cast<size_t>(width) * channels);
-        for (int k = 1; k <= half; ++k) {
-            const int left = cv::borderInterpolate(-k, width, cv::BORDER_REFLECT_101);
-            const int right = cv::borderInterpolate(width - 1 + k, width, cv::BORDER_REFLECT_101);
-            std::memcpy(&padded_[(half - k) * channels], row + left * channels, channels);
-            std::memcpy(&padded_[(half + width - 1 + k) * channels], row + right * channels,
-                        channels);
-        }
-        row_taps(padded_.data(), rows_.ptr<uint16_t>(y), width * channels, taps_);
+        const uint16_t sum = static_cast<uint16_t>(
+            t0 * uint16_t(p[0] + p[10]) + t1 * uint16_t(p[1] + p[9]) + t2 * uint16_t(p[2] + p[8]) +
+            t3 * uint16_t(p[3] + p[7]) + t4 * uint16_t(p[4] + p[6]) + t5 * uint16_t(p[5]));
+        out[i] = sum;
     }
 }
 
 __attribute__((target_clones("avx2", "default"))) static void
-column_taps(const uint16_t *const *rows, uchar *__restrict out, int values, const int *taps) {
-    const uint32_t t0 = taps[0], t1 = taps[1], t2 = taps[2], t3 = taps[3], t4 = taps[4],
-                   t5 = taps[5];
-    const uint16_t *__restrict r0 = rows[0], *__restrict r1 = rows[1], *__restrict r2 = rows[2],
-                               *__restrict r3 = rows[3], *__restrict r4 = rows[4],
-                               *__restrict r5 = rows[5], *__restrict r6 = rows[6],
-                               *__restrict r7 = rows[7], *__restrict r8 = rows[8],
-                               *__restrict r9 = rows[9], *__restrict r10 = rows[10];
-    for (int i = 0; i < values; ++i) {
-        const uint32_t sum = t0 * (uint32_t(r0[i]) + r10[i]) + t1 * (uint32_t(r1[i]) + r9[i]) +
-                             t2 * (uint32_t(r2[i]) + r8[i]) + t3 * (uint32_t(r3[i]) + r7[i]) +
-                             t4 * (uint32_t(r4[i]) + r6[i]) + t5 * uint32_t(r5[i]);
-        // At most 255 * 256 * 256: the shifted sum always fits a byte.
-        out[i] = static_cast<uchar>((sum + (1u << 15)) >> 16);
+split_row(const uchar *__restrict pixels, int width, uchar *__restrict padded) {
+    const int stride = width + 2 * half;
+    split_channels(pixels, width, padded + half, padded + stride + half,
+                   padded + 2 * stride + half);
+}
+
+void FieldBlur::row_pass(const uchar *src_row, int width, float *out) {
+    const int stride = width + 2 * half;
+    split_row(src_row, width, padded_.data());
+    for (int c = 0; c < channels; ++c) {
+        uchar *channel = padded_.data() + c * stride;
+        mirror_ends(channel, width);
+        row_taps(channel, out + c * width, width, taps_);
     }
 }
 
-void FieldBlur::column_pass(cv::Mat &dst) const {
-    const int height = rows_.rows;
-    const uint16_t *window[kernel_size];
+// The column pass in single precision, and still exact: every value met is an integer below
+// 2^24, which a float holds exactly. Row-pass values are at most 255 * 256 = 65280; a tap is
+// below 128, so a tap times a pair of them stays below 2^24, and the whole sum with its
+// rounding half, at most 255 * 256 * 256 + 32768, too. Scaling by 2^-16 is exact as well, so
+// the truncation gives the library's (sum + 32768) >> 16. Floats are used for the lanes' fused
+// multiply-adds, which integers lack.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) static void
+column_taps(const float *const *rows, uchar *__restrict out, int values, const float *taps) {
+    const float t0 = taps[0], t1 = taps[1], t2 = taps[2], t3 = taps[3], t4 = taps[4], t5 = taps[5];
+    const float *__restrict r0 = rows[0], *__restrict r1 = rows[1], *__restrict r2 = rows[2],
+                            *__restrict r3 = rows[3], *__restrict r4 = rows[4],
+                            *__restrict r5 = rows[5], *__restrict r6 = rows[6],
+                            *__restrict r7 = rows[7], *__restrict r8 = rows[8],
+                            *__restrict r9 = rows[9], *__restrict r10 = rows[10];
+    for (int i = 0; i < values; ++i) {
+        const float sum = 32768.0f + t0 * (r0[i] + r10[i]) + t1 * (r1[i] + r9[i]) +
+                          t2 * (r2[i] + r8[i]) + t3 * (r3[i] + r7[i]) + t4 * (r4[i] + r6[i]) +
+                          t5 * r5[i];
+        out[i] = static_cast<uchar>(static_cast<int>(sum * (1.0f / 65536.0f)));
+    }
+}
+
+void FieldBlur::blur_rows(const cv::Mat &src, const RowTaker &take) {
+    CV_Assert(src.type() == CV_8UC3 && blurs_by_rows(src));
+    const int width = src.cols;
+    const int height = src.rows;
+    const int values = width * channels;
+    padded_.resize(static_cast<size_t>(width + 2 * half) * channels);
+    window_.resize(static_cast<size_t>(kernel_size) * values);
+    blurred_.resize(values);
+    // Output row y needs source rows y - 5 .. y + 5, mirrored at the ends: never more than 11
+    // consecutive rows, so row r can live at r % 11 while the rows above it are used up.
+    int next_source = 0;
+    const float *column[kernel_size];
     for (int y = 0; y < height; ++y) {
+        for (; next_source <= std::min(height - 1, y + half); ++next_source) {
+            row_pass(src.ptr<uchar>(next_source), width,
+                     window_.data() + (next_source % kernel_size) * values);
+        }
         for (int k = 0; k < kernel_size; ++k) {
             const int source = cv::borderInterpolate(y - half + k, height, cv::BORDER_REFLECT_101);
-            window[k] = rows_.ptr<uint16_t>(source);
+            column[k] = window_.data() + (source % kernel_size) * values;
         }
-        column_taps(window, dst.ptr<uchar>(y), rows_.cols, taps_);
+        column_taps(column, blurred_.data(), values, column_taps_);
+        const uchar *c0 = blurred_.data();
+        take(y, c0, c0 + width, c0 + 2 * width);
     }
 }
