@@ -127,6 +127,10 @@ void DetectionExactTest::band_mask_matches_inrange() {
                 cv::Scalar(upper[0], upper[1], upper[2]), expected);
     hsv_band_mask(all_colours(), lower, upper, ours);
     QCOMPARE(differing(ours, expected), 0);
+    // Eight pixels a row, fewer than the widest lanes take: the portable first look decides.
+    const cv::Mat narrow = all_colours().reshape(3, static_cast<int>(all_colours().total() / 8));
+    hsv_band_mask(narrow, lower, upper, ours);
+    QCOMPARE(differing(ours, expected.reshape(1, narrow.rows)), 0);
 }
 
 void DetectionExactTest::blur_matches_the_library_data() {

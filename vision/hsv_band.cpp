@@ -4,6 +4,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 namespace {
@@ -79,13 +82,194 @@ band_row(const uchar *__restrict r_row, const uchar *__restrict g_row,
     }
 }
 
+namespace {
+
+// A first look at a row in 16-bit lanes, twice as many as the exact test has and with no
+// divisions: 0 where a pixel is surely outside the band, 255 where it may be inside. Value is
+// tested exactly; saturation and hue against the ratios they round, with a margin.
+//
+// Saturation: s = (diff * sd + 2048) >> 12 with sd within 0.5 of 255 * 4096 / v, so s lies
+// within diff / 8192 + 0.5 < 0.532 of X = 255 * diff / v. Then s >= sl needs X > sl - 1, that
+// is 255 * diff > (sl - 1) * v, and s <= su needs X < su + 1, so 255 * diff <= (su + 1) * v
+// (also for black, where both sides are 0). With sl = 0 the first always holds.
+//
+// Hue: before its wrap, h = (num * hd + 2048) >> 12 with hd within 0.5 of 30 * 4096 / diff and
+// |num| <= 5 * diff, so h lies in (Y - 0.66, Y + 0.66] for Y = 30 * num / diff. A positive
+// num gives h = floor of that, at least 0. A negative one (red towards magenta, num >= -diff)
+// gives 0 when Y > -1, else h + 180 around Y + 180, that is 30 * (num + 6 * diff) / diff.
+// With Z = 30 * num, or 30 * (num + 6 * diff) when num < 0, h in [hl, hh] thus needs
+// Z > (hl - 1) * diff and Z < (hh + 1) * diff, or, with hl = 0, that h may be 0: a grey, or a
+// negative num with 30 * -num < diff. Every quantity fits 16 bits: Z <= 30 * 1530.
+struct BandOutline {
+    uint16_t v_low, v_high;
+    uint16_t s_low, s_low_bias, s_high;
+    uint16_t h_low, h_low_bias, h_high;
+    uint16_t h_from_zero;
+};
+
+BandOutline outline_of(const uchar *low, const uchar *high) {
+    BandOutline o;
+    o.v_low = low[2];
+    o.v_high = high[2];
+    // A bound of 0 always holds: one added to the left side makes the test true.
+    o.s_low = low[1] == 0 ? 0 : low[1] - 1;
+    o.s_low_bias = low[1] == 0 ? 1 : 0;
+    o.s_high = high[1] + 1;
+    o.h_low = low[0] == 0 ? 0 : low[0] - 1;
+    o.h_low_bias = low[0] == 0 ? 1 : 0;
+    o.h_high = high[0] + 1;
+    o.h_from_zero = low[0] == 0 ? 1 : 0;
+    return o;
+}
+
+__attribute__((target_clones("avx2", "default"))) static void
+outline_row(const uchar *__restrict r_row, const uchar *__restrict g_row,
+            const uchar *__restrict b_row, uchar *__restrict out, int width,
+            const BandOutline &outline) {
+    const BandOutline o = outline;
+    for (int x = 0; x < width; ++x) {
+        const int16_t r = r_row[x], g = g_row[x], b = b_row[x];
+        const int16_t v = std::max(r, std::max(g, b));
+        const int16_t diff = static_cast<int16_t>(v - std::min(r, std::min(g, b)));
+        const int16_t num = static_cast<int16_t>(v == r   ? g - b
+                                                 : v == g ? b - r + 2 * diff
+                                                          : r - g + 4 * diff);
+        const uint16_t z = static_cast<uint16_t>(30 * (num < 0 ? num + 6 * diff : num));
+        const uint16_t weighted_diff = static_cast<uint16_t>(255 * diff);
+        const uint16_t value = static_cast<uint16_t>(v), spread = static_cast<uint16_t>(diff);
+        const bool value_in = (value >= o.v_low) & (value <= o.v_high);
+        const bool saturation_in = (static_cast<uint16_t>(weighted_diff + o.s_low_bias) >
+                                    static_cast<uint16_t>(o.s_low * value)) &
+                                   (weighted_diff <= static_cast<uint16_t>(o.s_high * value));
+        const bool hue_near_zero = (diff == 0) | ((num < 0) & (-30 * num < diff));
+        const bool hue_in =
+            ((static_cast<uint16_t>(z + o.h_low_bias) > static_cast<uint16_t>(o.h_low * spread)) &
+             (z < static_cast<uint16_t>(o.h_high * spread))) |
+            (hue_near_zero & (o.h_from_zero != 0));
+        out[x] = value_in & saturation_in & hue_in ? 255 : 0;
+    }
+}
+
+// The same first look written out for AVX2: the vectoriser's own version spends most of its
+// time shuffling the tests' truth values between lane widths. Sixteen pixels at a time in
+// 16-bit lanes; unsigned comparisons by flipping the sign bit.
+__attribute__((target("avx2"))) static inline __m256i unsigned_greater(__m256i sign, __m256i a,
+                                                                       __m256i b) {
+    return _mm256_cmpgt_epi16(_mm256_xor_si256(a, sign), _mm256_xor_si256(b, sign));
+}
+
+__attribute__((target("avx2"))) static inline __m256i load_16(const uchar *p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+__attribute__((target("avx2"))) static int outline_row_avx2(const uchar *r_row, const uchar *g_row,
+                                                            const uchar *b_row, uchar *out,
+                                                            int width, const BandOutline &o) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sign = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i v_above = _mm256_set1_epi16(static_cast<short>(o.v_low - 1));
+    const __m256i v_below = _mm256_set1_epi16(static_cast<short>(o.v_high + 1));
+    const __m256i s_low = _mm256_set1_epi16(static_cast<short>(o.s_low));
+    const __m256i s_low_bias = _mm256_set1_epi16(static_cast<short>(o.s_low_bias));
+    const __m256i s_high = _mm256_set1_epi16(static_cast<short>(o.s_high));
+    const __m256i h_low = _mm256_set1_epi16(static_cast<short>(o.h_low));
+    const __m256i h_low_bias = _mm256_set1_epi16(static_cast<short>(o.h_low_bias));
+    const __m256i h_high = _mm256_set1_epi16(static_cast<short>(o.h_high));
+    const __m256i h_from_zero = _mm256_set1_epi16(static_cast<short>(o.h_from_zero ? -1 : 0));
+    const __m256i thirty = _mm256_set1_epi16(30);
+    const __m256i six = _mm256_set1_epi16(6);
+    const __m256i weight = _mm256_set1_epi16(255);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i r = load_16(r_row + x), g = load_16(g_row + x), b = load_16(b_row + x);
+        const __m256i v = _mm256_max_epi16(r, _mm256_max_epi16(g, b));
+        const __m256i diff = _mm256_sub_epi16(v, _mm256_min_epi16(r, _mm256_min_epi16(g, b)));
+        const __m256i num_r = _mm256_sub_epi16(g, b);
+        const __m256i num_g =
+            _mm256_add_epi16(_mm256_sub_epi16(b, r), _mm256_add_epi16(diff, diff));
+        const __m256i num_b = _mm256_add_epi16(_mm256_sub_epi16(r, g), _mm256_slli_epi16(diff, 2));
+        const __m256i num =
+            _mm256_blendv_epi8(_mm256_blendv_epi8(num_b, num_g, _mm256_cmpeq_epi16(v, g)), num_r,
+                               _mm256_cmpeq_epi16(v, r));
+        const __m256i negative = _mm256_cmpgt_epi16(zero, num);
+        const __m256i turned =
+            _mm256_add_epi16(num, _mm256_and_si256(negative, _mm256_mullo_epi16(diff, six)));
+        const __m256i z = _mm256_mullo_epi16(turned, thirty);
+        __m256i hue_in =
+            _mm256_and_si256(unsigned_greater(sign, _mm256_add_epi16(z, h_low_bias),
+                                              _mm256_mullo_epi16(h_low, diff)),
+                             unsigned_greater(sign, _mm256_mullo_epi16(h_high, diff), z));
+        const __m256i near_zero = _mm256_or_si256(
+            _mm256_cmpeq_epi16(diff, zero),
+            _mm256_and_si256(
+                negative,
+                _mm256_cmpgt_epi16(diff, _mm256_mullo_epi16(_mm256_sub_epi16(zero, num), thirty))));
+        hue_in = _mm256_or_si256(hue_in, _mm256_and_si256(near_zero, h_from_zero));
+        const __m256i weighted_diff = _mm256_mullo_epi16(diff, weight);
+        const __m256i saturation_in = _mm256_andnot_si256(
+            unsigned_greater(sign, weighted_diff, _mm256_mullo_epi16(s_high, v)),
+            unsigned_greater(sign, _mm256_add_epi16(weighted_diff, s_low_bias),
+                             _mm256_mullo_epi16(s_low, v)));
+        const __m256i value_in =
+            _mm256_and_si256(_mm256_cmpgt_epi16(v, v_above), _mm256_cmpgt_epi16(v_below, v));
+        const __m256i inside = _mm256_and_si256(_mm256_and_si256(hue_in, saturation_in), value_in);
+        // Lanes 0-7 and 8-15 to bytes, then the two halves' low quarters together.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(inside, inside), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm256_castsi256_si128(bytes));
+    }
+    return x;
+}
+
+// The first look with the widest lanes the processor has.
+void first_look(const uchar *r, const uchar *g, const uchar *b, uchar *out, int width,
+                const BandOutline &o) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const int done = avx2 ? outline_row_avx2(r, g, b, out, width, o) : 0;
+    outline_row(r + done, g + done, b + done, out + done, width - done, o);
+}
+
+// Whether any of the n bytes of a block is set; whole blocks as two words.
+bool any_set(const uchar *bytes, int n) {
+    if (n == 16) {
+        uint64_t low, high;
+        std::memcpy(&low, bytes, sizeof low);
+        std::memcpy(&high, bytes + 8, sizeof high);
+        return (low | high) != 0;
+    }
+    uchar set = 0;
+    for (int i = 0; i < n; ++i) {
+        set |= bytes[i];
+    }
+    return set != 0;
+}
+
+} // namespace
+
 HsvBand::HsvBand(const HsvBound &lower, const HsvBound &upper)
     : low_{clamp_bound(lower[0]), clamp_bound(lower[1]), clamp_bound(lower[2])},
       high_{clamp_bound(upper[0]), clamp_bound(upper[1]), clamp_bound(upper[2])} {}
 
 void HsvBand::test_row(const uchar *r, const uchar *g, const uchar *b, uchar *out,
                        int width) const {
-    band_row(r, g, b, out, width, low_, high_);
+    // The first look writes its answer into out; the exact test then overwrites runs of
+    // blocks where any pixel may be inside. The rest is already 0.
+    constexpr int block = 16;
+    const BandOutline outline = outline_of(low_, high_);
+    first_look(r, g, b, out, width, outline);
+    int x = 0;
+    while (x < width) {
+        if (!any_set(out + x, std::min(block, width - x))) {
+            x += block;
+            continue;
+        }
+        int end = x + block;
+        while (end < width && any_set(out + end, std::min(block, width - end))) {
+            end += block;
+        }
+        end = std::min(end, width);
+        band_row(r + x, g + x, b + x, out + x, end - x, low_, high_);
+        x = end;
+    }
 }
 
 bool HsvBand::exact() {

@@ -69,7 +69,8 @@ public:
     // Bounds are inclusive and clamped to 0..255 as the library clamps them.
     HsvBand(const HsvBound &lower, const HsvBound &upper);
 
-    // out[x] = 255 where the pixel (r[x], g[x], b[x]) lies in the band, else 0.
+    // out[x] = 255 where the pixel (r[x], g[x], b[x]) lies in the band, else 0. A cheap first
+    // look rules out most of a field's pixels; the exact test runs where it cannot.
     void test_row(const uchar *r, const uchar *g, const uchar *b, uchar *out, int width) const;
 
     // Whether test_row gives the library's answer for every colour in this build.
