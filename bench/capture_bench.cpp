@@ -86,6 +86,8 @@ int main(int argc, char **argv) {
     CpuTimes at_first_frame;
     long long frames = 0;
     long long gaps = 0;
+    // Frames decoded only in part carry no readable stamp: the stamp lies below the field.
+    long long unstamped = 0;
     std::optional<std::uint32_t> last_index;
     QObject::connect(&worker, &VideoThread::change_pixmap_signal, &app, [&](const Frame &frame) {
         // The clocks start with the first frame, so opening is not counted.
@@ -94,10 +96,14 @@ int main(int argc, char **argv) {
             at_first_frame = clocks.now();
         }
         const std::optional<std::uint32_t> index = camera_sim::read_frame_index(frame);
-        if (!index || (last_index && *index != *last_index + 1)) {
-            ++gaps;
+        if (!index) {
+            ++unstamped;
+        } else {
+            if (last_index && *index != *last_index + 1) {
+                ++gaps;
+            }
+            last_index = index;
         }
-        last_index = index;
         ++frames;
         worker.frame_handled();
     });
@@ -126,8 +132,9 @@ int main(int argc, char **argv) {
     const double capture_ms = (at_end.capture - at_first_frame.capture) * 1e3 / counted;
     const double gui_ms = (at_end.gui - at_first_frame.gui) * 1e3 / counted;
     const double beside_gui_ms = (at_end.process - at_first_frame.process) * 1e3 / counted - gui_ms;
-    std::printf("frames %lld in %.2f s: %.1f frames per second, %lld out of order or missing\n",
-                frames, elapsed_s, counted / elapsed_s, gaps);
+    std::printf("frames %lld in %.2f s: %.1f frames per second, %lld out of order or missing, "
+                "%lld without a readable stamp\n",
+                frames, elapsed_s, counted / elapsed_s, gaps, unstamped);
     if (clocks.capture_known()) {
         std::printf("CPU per frame: capture thread %.3f ms, all threads but the GUI thread %.3f "
                     "ms, GUI thread %.3f ms\n",

@@ -4,6 +4,7 @@
 #include "camera/link_monitor.h"
 #include "camera/reconnect_policy.h"
 #include "camera/stream_link.h"
+#include "vision/ball_detector.h"
 #include "vision/frame_step.h"
 #include "vision/referee.h"
 
@@ -97,8 +98,10 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
     int undecodable = 0;
     while (_run_flag && link.read_part(stall_limit_ms)) {
         // A fresh Mat for every picture: the previous one may still wait in the GUI
-        // thread's queue.
-        Frame frame = decoder.decode(link.part_data(), link.part_size());
+        // thread's queue. Nothing but the field region is ever looked at.
+        Frame frame =
+            decoder.decode(link.part_data(), link.part_size(),
+                           whole_pictures_ ? JpegDecoder::whole_picture : full_field_region);
         if (frame.empty()) {
             if (++undecodable >= max_undecodable_in_a_row) {
                 return pictures > 0 ? LinkFault::picture_lost : LinkFault::not_camera;

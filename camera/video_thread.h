@@ -56,6 +56,10 @@ public:
     // What the operator is told about the link, GUI thread.
     LinkMonitor &link_monitor() const { return *link_monitor_; }
 
+    // Frames decoded whole instead of in their field region alone (see Frame), for a receiver
+    // that reads pixels outside it. From the next picture on; any thread.
+    void set_whole_pictures(bool whole) { whole_pictures_ = whole; }
+
     // Called by the receiver, in the GUI thread, once it has handled a frame; lets the
     // worker read on. Calls beyond the frames in flight are ignored.
     void frame_handled();
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<FrameStep> frame_step_; // working images of convert_cv_qt, GUI thread
     std::unique_ptr<LinkMonitor> link_monitor_;
     std::atomic<bool> _run_flag{true};
+    std::atomic<bool> whole_pictures_{false};
     // One token per frame that may be emitted before the GUI thread has handled it.
     QSemaphore room_{max_frames_in_flight};
     std::atomic<int> frames_in_flight_{0}; // emitted and not yet handled

@@ -7,11 +7,15 @@
 #include "tests/support/frame_recorder.h"
 #include "tests/support/link_recorder.h"
 #include "tests/support/program_window.h"
+#include "tools/camera_sim/frame_stamp.h"
+#include "tools/camera_sim/scripted_frame.h"
+#include "vision/ball_detector.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -30,6 +34,7 @@ class CaptureWorkerTest : public QObject {
     Q_OBJECT
 private slots:
     void frames_arrive_in_order_and_reach_the_label();
+    void frames_hold_the_field_region_alone_unless_whole_ones_are_asked_for();
     void a_refused_login_keeps_the_window_responsive();
     void stop_is_quick_in_every_state_data();
     void stop_is_quick_in_every_state();
@@ -54,6 +59,43 @@ void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
     QCOMPARE(program.game_page().camthread()->link_monitor().status().state, LinkState::live);
     program.window().close();
     QVERIFY(program.game_page().camthread()->isFinished());
+}
+
+void CaptureWorkerTest::frames_hold_the_field_region_alone_unless_whole_ones_are_asked_for() {
+    // The empty field: every picture the same but for the stamp below the field.
+    CameraSimulator sim({"--host", "127.0.6.9", "--fps", "50", "--script", "empty"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    int received = 0;
+    Frame first;
+    Frame latest;
+    // Frames still queued at the end go with the receiver, not to the next test.
+    QObject receiver;
+    GameFlags flags;
+    VideoThread worker(flags);
+    connect(&worker, &VideoThread::change_pixmap_signal, &receiver, [&](const Frame &frame) {
+        (received++ == 0 ? first : latest) = frame;
+        worker.frame_handled();
+    });
+    worker.start_capture(sim.stream_address());
+    QTRY_VERIFY_WITH_TIMEOUT(received >= 1, 10000);
+    worker.set_whole_pictures(true);
+    // Frames decoded before the change may still be on their way.
+    QTRY_VERIFY_WITH_TIMEOUT(!latest.empty() && camera_sim::read_frame_index(latest), 10000);
+    worker.stop();
+
+    const QByteArray sent_jpeg =
+        camera_sim::encode_jpeg(camera_sim::scripted_frame(camera_sim::Script::empty, 0));
+    const cv::Mat sent =
+        cv::imdecode(std::vector<uchar>(sent_jpeg.begin(), sent_jpeg.end()), cv::IMREAD_COLOR);
+    QCOMPARE(first.cols, 640);
+    QCOMPARE(first.rows, 480);
+    QCOMPARE(cv::norm(first(full_field_region), sent(full_field_region), cv::NORM_INF), 0.0);
+    cv::Mat outside = first.clone();
+    outside(full_field_region).setTo(cv::Scalar::all(0));
+    QCOMPARE(cv::countNonZero(outside.reshape(1)), 0);
+    // Whole: the field's surroundings too, down to the blocks the stamp shares.
+    const cv::Rect above_stamp(0, 0, 640, camera_sim::stamp_top - 16);
+    QCOMPARE(cv::norm(latest(above_stamp), sent(above_stamp), cv::NORM_INF), 0.0);
 }
 
 void CaptureWorkerTest::a_refused_login_keeps_the_window_responsive() {

@@ -11,7 +11,8 @@
 class VideoThread;
 
 // Receives a capture worker's frames in the GUI thread and notes the index the simulated
-// camera stamped into each (-1 for a frame without a readable stamp).
+// camera stamped into each (-1 for a frame without a readable stamp). The worker is set to
+// decode whole pictures.
 class FrameRecorder : public QObject {
     Q_OBJECT
 public:
