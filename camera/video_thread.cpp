@@ -134,12 +134,17 @@ QString VideoThread::current_address() {
     return stream_address_;
 }
 
-QPixmap VideoThread::convert_cv_qt(const Frame &frame) {
+QPixmap VideoThread::convert_cv_qt(const Frame &frame, FrameStep::Picture picture) {
     if (!frame_step_) {
         frame_step_ = std::make_unique<FrameStep>();
     }
-    return frame_step_->run(frame, lower_yellow, upper_yellow, flags_,
-                            [this](const BallSighting &sighting) { referee_step(sighting); });
+    return frame_step_->run(
+        frame, lower_yellow, upper_yellow, flags_,
+        [this](const BallSighting &sighting) { referee_step(sighting); }, picture);
+}
+
+QPixmap VideoThread::last_picture() {
+    return frame_step_ ? frame_step_->last_picture(flags_) : QPixmap();
 }
 
 void VideoThread::referee_step(const BallSighting &sighting) {

@@ -4,6 +4,7 @@
 #include "camera/link_fault.h"
 #include "common/match_state.h"
 #include "vision/ball_sighting.h"
+#include "vision/frame_step.h"
 
 #include <QPixmap>
 #include <QSemaphore>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <mutex>
 
-class FrameStep;
 class JpegDecoder;
 class LinkMonitor;
 class ReconnectPolicy;
@@ -67,8 +67,12 @@ public:
     // The referee's view of the game page; set by the page that owns the worker.
     void set_console(RefereeConsole *console) { console_ = console; }
 
-    // Per-frame step, GUI thread: detection, overlays, referee, display picture.
-    QPixmap convert_cv_qt(const Frame &frame);
+    // Per-frame step, GUI thread: detection, overlays, referee, display picture (or, asked
+    // for, the small picture the blur behind the dialogs works from).
+    QPixmap convert_cv_qt(const Frame &frame,
+                          FrameStep::Picture picture = FrameStep::Picture::display);
+    // The display picture of the last frame stepped, null before the first; GUI thread.
+    QPixmap last_picture();
     void referee_step(const BallSighting &sighting);
 
 signals:

@@ -103,7 +103,6 @@ void widen_pixel(const uint32_t *row, int width, int x, uint16_t *line) {
 // Two pixels at a time, which need both their neighbours inside the row: the three columns
 // of each are two halves of three 128-bit words.
 void widen_row(const uint32_t *row, int width, uint16_t *line) {
-    static_assert(blur_scale == 3, "three columns per pixel");
     widen_pixel(row, width, 0, line);
     const __m128i zero = _mm_setzero_si128();
     const auto two_pixels = [&](int x) {

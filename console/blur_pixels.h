@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vision/display_scaler.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -8,12 +10,14 @@
 #include <vector>
 
 // The pixel loops of the page blur's live picture, written for the vectoriser. The picture is
-// blurred at a third of its size: shrunk three times, blurred, enlarged three times.
-constexpr int blur_scale = 3;
+// blurred at a third of its size: shrunk three times (or made that small in the first place),
+// blurred, enlarged three times.
+constexpr int blur_scale = DisplayScaler::small_scale;
+static_assert(blur_scale == 3, "the loops are written for a third");
 
-// `picture` (32-bit, opaque) shrunk three times by averaging each 3 x 3 block, into `into`
-// (32-bit) with its top left at `at`. The picture's sides are multiples of three. `sums` is
-// working memory, kept by the caller from one call to the next.
+// `picture` (32-bit, opaque) shrunk three times by averaging each 3 x 3 block, rounded down,
+// into `into` (32-bit) with its top left at `at`. The picture's sides are multiples of three.
+// `sums` is working memory, kept by the caller from one call to the next.
 void shrink_into(const QImage &picture, QImage &into, const QPoint &at,
                  std::vector<uint16_t> &sums);
 

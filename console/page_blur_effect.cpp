@@ -8,7 +8,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <malloc.h>
 
@@ -16,6 +19,8 @@ namespace {
 
 // How far Qt's blur lets a change reach: it pads what it blurs by three radii.
 const int reach = static_cast<int>(std::ceil(3 * PageBlurEffect::radius));
+// The page is compared with its last rendering in tiles of this many pixels a side.
+constexpr int tile = 16;
 // The picture is blurred at a third of its size (630 x 480 divides evenly), by the same kind
 // of exponential fall-off as Qt's blur, with the decay that Qt's blur of radius 11 has there
 // once its own halving and enlargement are counted in: side by side with Qt's blur of the
@@ -51,6 +56,28 @@ QRect even_outward(const QRect &rect) {
     return QRect(QPoint(left, top), rect.bottomRight());
 }
 
+// Changed rectangles gathered into areas blurred as one: two whose blurs would overlap are
+// blurred together, so that no part of the page is blurred twice.
+std::vector<QRect> blur_areas(const QRegion &changed) {
+    std::vector<QRect> areas(changed.begin(), changed.end());
+    const auto blurred = [](const QRect &rect) {
+        return rect.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach);
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < areas.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < areas.size() && !merged; ++j) {
+                if (blurred(areas[i]).intersects(blurred(areas[j]))) {
+                    areas[i] |= areas[j];
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        }
+    }
+    return areas;
+}
+
 } // namespace
 
 PageBlurEffect::PageBlurEffect(QWidget *page, QLabel *picture) : page_(page), picture_(picture) {
@@ -78,16 +105,72 @@ bool PageBlurEffect::something_over_picture() const {
     return false;
 }
 
-// The live picture when it covers its label exactly, as every camera frame's does, with
-// nothing over it, and its sides divide by the scale it is blurred at; otherwise the label is
-// blurred as part of the page like any other widget.
+// The label's size divides by the scale the picture is blurred at, it scales its picture to
+// fill itself, and nothing lies over it.
+bool PageBlurEffect::picture_blurred_apart() const {
+    return picture_->hasScaledContents() && picture_->width() % picture_scale == 0 &&
+           picture_->height() % picture_scale == 0 && !something_over_picture();
+}
+
+bool PageBlurEffect::takes_small_picture() const {
+    return isEnabled() && picture_blurred_apart();
+}
+
+// The live picture when it covers its label exactly, as every camera frame's display picture
+// does, or is a third of its size, and the label lets it be blurred apart; otherwise the label
+// is blurred as part of the page like any other widget.
 QPixmap PageBlurEffect::covering_picture() const {
     const QPixmap picture = picture_->pixmap(Qt::ReturnByValue);
-    const bool covers = !picture.isNull() && picture_->hasScaledContents() &&
-                        picture.size() == picture_->size() &&
-                        picture.width() % picture_scale == 0 &&
-                        picture.height() % picture_scale == 0 && !something_over_picture();
-    return covers ? picture : QPixmap();
+    const bool fits = !picture.isNull() && (picture.size() == picture_->size() ||
+                                            picture.size() * picture_scale == picture_->size());
+    return fits && picture_blurred_apart() ? picture : QPixmap();
+}
+
+QRegion PageBlurEffect::render_changes(const QRect &area) {
+    QImage fresh(area.size(), QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(Qt::transparent);
+    // The hole where the picture lies stays transparent: the label is not painted at all.
+    // What is rendered lands with its bounding rectangle's corner at the offset given.
+    const QRegion rendered = with_hole_ ? QRegion(area) - picture_rect() : QRegion(area);
+    if (!rendered.isEmpty()) {
+        page_->render(&fresh, rendered.boundingRect().topLeft() - area.topLeft(), rendered,
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    // Tile by tile against the page as rendered before; each row of tiles gives runs of
+    // changed tiles, in the order a region keeps its rectangles.
+    std::vector<QRect> changed;
+    const int row_bytes = 4 * area.width();
+    for (int top = 0; top < area.height(); top += tile) {
+        const int height = std::min(tile, area.height() - top);
+        const int run_start = static_cast<int>(changed.size());
+        for (int left = 0; left < area.width(); left += tile) {
+            const int width = std::min(tile, area.width() - left);
+            bool differs = false;
+            for (int y = top; y < top + height && !differs; ++y) {
+                differs =
+                    std::memcmp(fresh.constScanLine(y) + 4 * left,
+                                page_sharp_.constScanLine(area.y() + y) + 4 * (area.x() + left),
+                                4 * static_cast<size_t>(width)) != 0;
+            }
+            if (!differs) {
+                continue;
+            }
+            const QRect tile_rect(area.x() + left, area.y() + top, width, height);
+            if (static_cast<int>(changed.size()) > run_start &&
+                changed.back().right() + 1 == tile_rect.left()) {
+                changed.back().setRight(tile_rect.right());
+            } else {
+                changed.push_back(tile_rect);
+            }
+        }
+        for (int y = top; y < top + height; ++y) {
+            std::memcpy(page_sharp_.scanLine(area.y() + y) + 4 * area.x(), fresh.constScanLine(y),
+                        static_cast<size_t>(row_bytes));
+        }
+    }
+    QRegion region;
+    region.setRects(changed.data(), static_cast<int>(changed.size()));
+    return region;
 }
 
 void PageBlurEffect::blur_page_around(const QRect &changed) {
@@ -96,30 +179,32 @@ void PageBlurEffect::blur_page_around(const QRect &changed) {
     // is kept.
     const QRect kept = changed.adjusted(-reach, -reach, reach, reach) & page;
     const QRect crop = even_outward(kept.adjusted(-reach, -reach, reach, reach)) & page;
-    QImage sharp(crop.size(), QImage::Format_ARGB32_Premultiplied);
-    sharp.fill(Qt::transparent);
-    page_->render(&sharp, QPoint(), QRegion(crop),
-                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    if (with_hole_) {
-        QPainter hole(&sharp);
-        hole.setCompositionMode(QPainter::CompositionMode_Clear);
-        hole.fillRect(picture_rect().translated(-crop.topLeft()), Qt::transparent);
-    }
-    const QImage blurred = qt_blur(sharp, radius);
+    const QImage blurred = qt_blur(page_sharp_.copy(crop), radius);
     QPainter into(&page_blur_);
     into.setCompositionMode(QPainter::CompositionMode_Source);
     into.drawImage(kept.topLeft(), blurred, kept.translated(-crop.topLeft()));
+    // A blur of much of the page frees some 20 MB of temporary images, which the heap would
+    // otherwise keep for as long as the program runs.
+    if (2 * crop.width() * crop.height() > page.width() * page.height()) {
+        malloc_trim(0);
+    }
 }
 
 void PageBlurEffect::blur_picture(const QPixmap &picture) {
     const QSize padded =
-        picture.size() / picture_scale + QSize(2 * picture_padding, 2 * picture_padding);
+        picture_->size() / picture_scale + QSize(2 * picture_padding, 2 * picture_padding);
     if (picture_blur_.size() != padded) {
         picture_blur_ = QImage(padded, QImage::Format_ARGB32_Premultiplied);
     }
     picture_blur_.fill(Qt::transparent); // the room the blur spreads into
-    shrink_into(picture.toImage().convertToFormat(QImage::Format_RGB32), picture_blur_,
-                QPoint(picture_padding, picture_padding), shrink_sums_);
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    if (picture.size() == picture_->size()) {
+        shrink_into(image, picture_blur_, QPoint(picture_padding, picture_padding), shrink_sums_);
+    } else {
+        QPainter copy(&picture_blur_);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(QPoint(picture_padding, picture_padding), image);
+    }
     exponential_blur(picture_blur_, picture_decay, blur_state_, blur_turned_);
     picture_blur_at_ =
         picture_rect().topLeft() - QPoint(picture_padding, picture_padding) * picture_scale;
@@ -145,17 +230,22 @@ void PageBlurEffect::draw(QPainter *painter) {
     if (page_blur_.size() != page.size() || with_hole_ != !picture.isNull()) {
         with_hole_ = !picture.isNull();
         page_blur_ = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page_sharp_ = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page_sharp_.fill(Qt::transparent);
+        render_changes(page);
         blur_page_around(page);
-        // The whole page's blur frees some 20 MB of temporary images, which the heap would
-        // otherwise keep for as long as the program runs.
-        malloc_trim(0);
     } else {
-        // Whatever a new picture does not account for has changed on the page itself.
+        // Whatever a new picture does not account for has changed on the page itself, and
+        // only where its pixels did: a dialog that opens repaints the whole page.
         const QRect reach = picture_reach();
+        QRegion changed;
         for (const QRect &rect : dirty) {
             if (!new_picture || !reach.contains(rect)) {
-                blur_page_around(rect);
+                changed += render_changes(rect);
             }
+        }
+        for (const QRect &rect : blur_areas(changed)) {
+            blur_page_around(rect);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 
 #include <cstdint>
 #include <vector>
@@ -26,20 +27,29 @@ public:
     // `picture` is the live picture label, a descendant of `page`, the widget blurred.
     PageBlurEffect(QWidget *page, QLabel *picture);
 
+    // True while the blur is on and would blur a picture a third of the label's size, as
+    // DisplayScaler::to_small_pixmap gives, apart from the page: such a picture then costs
+    // neither the display picture nor its shrinking. The label paints a small picture
+    // scaled up, so it must get a display picture again before the blur goes off.
+    bool takes_small_picture() const;
+
 protected:
     void draw(QPainter *painter) override;
 
 private:
     QPixmap covering_picture() const;
+    bool picture_blurred_apart() const;
     bool something_over_picture() const;
     QRect picture_rect() const;
     QRect picture_reach() const;
+    QRegion render_changes(const QRect &area);
     void blur_page_around(const QRect &changed);
     void blur_picture(const QPixmap &picture);
 
     QWidget *page_;
     QLabel *picture_;
-    QImage page_blur_; // the blurred page; a hole where the picture lies, while it covers it
+    QImage page_sharp_; // the page as last rendered for its blur, with the same hole
+    QImage page_blur_;  // the blurred page; a hole where the picture lies, while it covers it
     bool with_hole_ = false;
     QImage picture_blur_; // the blurred third-size picture, with room for its spread
     QPoint picture_blur_at_;

@@ -215,7 +215,9 @@ void WindowClass::check_score_label(const FormFile &form, const QLabel *label) c
 }
 
 void WindowClass::update_image(const Frame &frame) {
-    const QPixmap picture = camthread_->convert_cv_qt(frame);
+    const QPixmap picture = camthread_->convert_cv_qt(frame, blur_effect_->takes_small_picture()
+                                                                 ? FrameStep::Picture::small
+                                                                 : FrameStep::Picture::display);
     video_label_->setPixmap(picture);
     video_label_->setScaledContents(true);
     camthread_->frame_handled();

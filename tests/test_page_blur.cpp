@@ -152,8 +152,19 @@ void PageBlurTest::looks_as_qt_blurs_the_page() {
     compare("after a score and the clock changed");
     // Unblurred, the page shows as it is now, the picture included.
     ours.page->dialog_close();
+    reference->setEnabled(false);
     const QImage page_now = ours.page->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(difference(ours.on_screen(), page_now).worst, 0);
+
+    // What changes while no dialog is up shows in the blur when the next one opens.
+    both([](WindowClass &page) {
+        page.set_score_text(Team::team2, QStringLiteral("4"));
+        page.time_min()->setValue(2);
+    });
+    ours.on_screen();
+    ours.page->start_dialog_open();
+    reference->setEnabled(true);
+    compare("opened again after a score and the clock changed");
 }
 
 QTEST_MAIN(PageBlurTest)

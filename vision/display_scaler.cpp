@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <immintrin.h>
 
@@ -154,12 +155,16 @@ QImage DisplayScaler::scaled_by_qt(const cv::Mat &rgb, const cv::Mat *mask) cons
     return scaled_to_bounds(wrap_rgb(masked));
 }
 
-QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
+void DisplayScaler::learn_map_of(const cv::Mat &rgb) {
     CV_Assert(rgb.type() == CV_8UC3 && rgb.isContinuous());
     const QSize source(rgb.cols, rgb.rows);
     if (source != source_size_) {
         learn_map(source);
     }
+}
+
+QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
+    learn_map_of(rgb);
     if (source_columns_.empty()) {
         return QPixmap::fromImage(scaled_by_qt(rgb, mask));
     }
@@ -189,4 +194,64 @@ QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
     }
     // Moved in, a 32-bit opaque image becomes the pixmap's own pixels without a conversion.
     return QPixmap::fromImage(std::move(scaled));
+}
+
+namespace {
+
+// One source row added to a small row's sums, value by value.
+__attribute__((target_clones("avx2", "default"))) void
+add_row(const uchar *__restrict rgb, int values, uint16_t *__restrict sums) {
+    for (int i = 0; i < values; ++i) {
+        sums[i] += rgb[i];
+    }
+}
+
+// The same where a mask is not 0; the rest counts as black.
+void add_masked_row(const uchar *__restrict rgb, const uchar *__restrict mask, int width,
+                    uint16_t *__restrict sums) {
+    for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            sums[3 * x + c] += mask[x] != 0 ? rgb[3 * x + c] : 0;
+        }
+    }
+}
+
+} // namespace
+
+QPixmap DisplayScaler::to_small_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
+    learn_map_of(rgb);
+    if (source_columns_.empty() || scaled_size_.width() % small_scale != 0 ||
+        scaled_size_.height() % small_scale != 0) {
+        return QPixmap();
+    }
+    // A block of the display picture is the sum of its display rows' source rows, each as
+    // often as the map repeats it, taken at its display columns' source columns.
+    QImage small(scaled_size_ / small_scale, QImage::Format_RGB32);
+    constexpr int block = small_scale * small_scale;
+    const int *columns = source_columns_.data();
+    row_sums_.resize(3 * static_cast<size_t>(rgb.cols));
+    for (int y = 0; y < small.height(); ++y) {
+        std::fill(row_sums_.begin(), row_sums_.end(), uint16_t{0});
+        for (int k = 0; k < small_scale; ++k) {
+            const int row = source_rows_[small_scale * y + k];
+            if (mask) {
+                add_masked_row(rgb.ptr<uchar>(row), mask->ptr<uchar>(row), rgb.cols,
+                               row_sums_.data());
+            } else {
+                add_row(rgb.ptr<uchar>(row), 3 * rgb.cols, row_sums_.data());
+            }
+        }
+        auto *out = reinterpret_cast<QRgb *>(small.scanLine(y));
+        for (int x = 0; x < small.width(); ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int k = 0; k < small_scale; ++k) {
+                const uint16_t *column = &row_sums_[3 * columns[small_scale * x + k]];
+                for (int c = 0; c < 3; ++c) {
+                    sum[c] += column[c];
+                }
+            }
+            out[x] = qRgb(sum[0] / block, sum[1] / block, sum[2] / block);
+        }
+    }
+    return QPixmap::fromImage(std::move(small));
 }

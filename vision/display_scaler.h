@@ -5,6 +5,7 @@
 #include <QSize>
 #include <opencv2/core.hpp>
 
+#include <cstdint>
 #include <vector>
 
 // The display pixmap of a field-region picture: QImage::scaled to fit 640 x 480 with
@@ -16,10 +17,18 @@
 class DisplayScaler {
 public:
     static const QSize bounds;
+    // How many times smaller the small picture is than the display picture.
+    static constexpr int small_scale = 3;
 
     // rgb: 8-bit RGB, continuous. With a mask, pixels where it is 0 show black, as
     // cv::bitwise_and of the picture with itself under the mask gives.
     QPixmap to_pixmap(const cv::Mat &rgb, const cv::Mat *mask = nullptr);
+
+    // The display picture shrunk `small_scale` times, each pixel the mean of a block of the
+    // display picture's, rounded down, as the blur behind the dialogs shrinks the live
+    // picture; worked out from the source without the display picture. Null when the display
+    // picture's sides do not divide by the scale, or Qt scales the picture itself.
+    QPixmap to_small_pixmap(const cv::Mat &rgb, const cv::Mat *mask = nullptr);
 
     // The map for the last size seen, in source pixels per destination column and row;
     // empty when Qt's result is not a plain row-and-column map and Qt itself scales.
@@ -28,6 +37,7 @@ public:
 
 private:
     void learn_map(const QSize &source);
+    void learn_map_of(const cv::Mat &rgb);
     QImage scaled_by_qt(const cv::Mat &rgb, const cv::Mat *mask) const;
 
     QSize source_size_;
@@ -36,5 +46,6 @@ private:
     std::vector<int> source_rows_;
     // The first six display columns' sources when a byte shuffle spreads the rows.
     std::vector<int> six_from_four_;
-    std::vector<QRgb> source_row_; // the source row being spread, as 32-bit pixels
+    std::vector<QRgb> source_row_;   // the source row being spread, as 32-bit pixels
+    std::vector<uint16_t> row_sums_; // a small row's source rows added up, value by value
 };

@@ -18,15 +18,40 @@ QPixmap blank_display_pixmap() {
 }
 
 QPixmap FrameStep::run(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper,
-                       const GameFlags &flags, const Referee &referee) {
+                       const GameFlags &flags, const Referee &referee, Picture picture) {
     if (!usable(frame)) {
+        last_frame_ = LastFrame::unusable;
         referee(BallSighting{});
         return blank_display_pixmap();
     }
     const BallDetector::Detection &detection = detector_.detect(frame, lower, upper);
+    last_frame_ = LastFrame::detected;
     // Before the picture is chosen: a dialog the referee opens, or its pause after a goal,
     // comes before this frame is shown.
     referee(detection.fix.sighting);
-    const bool mask_view = flags.cam_flag == CameraView::mask;
-    return scaler_.to_pixmap(detection.video_color, mask_view ? &detection.img_mask : nullptr);
+    return picture_of(detection, flags, picture);
+}
+
+QPixmap FrameStep::last_picture(const GameFlags &flags) {
+    switch (last_frame_) {
+    case LastFrame::none:
+        return QPixmap();
+    case LastFrame::unusable:
+        return blank_display_pixmap();
+    default:
+        // The detection's pictures stay as they are until the next frame.
+        return picture_of(detector_.detection(), flags, Picture::display);
+    }
+}
+
+QPixmap FrameStep::picture_of(const BallDetector::Detection &detection, const GameFlags &flags,
+                              Picture picture) {
+    const cv::Mat *mask = flags.cam_flag == CameraView::mask ? &detection.img_mask : nullptr;
+    if (picture == Picture::small) {
+        QPixmap small = scaler_.to_small_pixmap(detection.video_color, mask);
+        if (!small.isNull()) {
+            return small;
+        }
+    }
+    return scaler_.to_pixmap(detection.video_color, mask);
 }

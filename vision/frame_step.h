@@ -15,20 +15,31 @@
 class FrameStep {
 public:
     using Referee = std::function<void(const BallSighting &)>;
+    // The display picture, or the small one the blur behind the dialogs works from
+    // (DisplayScaler::to_small_pixmap), where the picture's size allows it.
+    enum class Picture { display, small };
 
     // Finds the ball, draws its marks, hands the sighting to `referee` exactly once, then
     // builds the pixmap of the view that flags.cam_flag selects at that moment.
     // Frames that are not 8-bit gray, BGR or BGRA, and frames without a field region, give no
     // sighting and a black picture of the full display size.
     QPixmap run(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper,
-                const GameFlags &flags, const Referee &referee);
+                const GameFlags &flags, const Referee &referee, Picture picture = Picture::display);
+
+    // The display picture of the last frame run, in the view flags.cam_flag selects now;
+    // null before the first frame.
+    QPixmap last_picture(const GameFlags &flags);
 
     BallDetector &detector() { return detector_; }
     DisplayScaler &scaler() { return scaler_; }
 
 private:
+    QPixmap picture_of(const BallDetector::Detection &detection, const GameFlags &flags,
+                       Picture picture);
+
     BallDetector detector_;
     DisplayScaler scaler_;
+    enum class LastFrame { none, unusable, detected } last_frame_ = LastFrame::none;
 };
 
 // The pixmap shown for a frame that holds no usable picture.
