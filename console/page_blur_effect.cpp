@@ -113,7 +113,7 @@ bool PageBlurEffect::picture_blurred_apart() const {
 }
 
 bool PageBlurEffect::takes_small_picture() const {
-    return isEnabled() && picture_blurred_apart();
+    return page_->graphicsEffect() == this && isEnabled() && picture_blurred_apart();
 }
 
 // The live picture when it covers its label exactly, as every camera frame's display picture

@@ -27,7 +27,7 @@ public:
     // `picture` is the live picture label, a descendant of `page`, the widget blurred.
     PageBlurEffect(QWidget *page, QLabel *picture);
 
-    // True while the blur is on and would blur a picture a third of the label's size, as
+    // True while the blur is on the page and would blur a picture a third of the label's size, as
     // DisplayScaler::to_small_pixmap gives, apart from the page: such a picture then costs
     // neither the display picture nor its shrinking. The label paints a small picture
     // scaled up, so it must get a display picture again before the blur goes off.

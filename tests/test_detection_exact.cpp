@@ -206,6 +206,31 @@ void DetectionExactTest::scaling_matches_qt() {
         QCOMPARE(ours.size(), expected.size());
         QCOMPARE(ours, expected);
         QCOMPARE(!scaler.source_columns().empty(), by_table);
+
+        // The small picture: each pixel the mean of a 3 x 3 block of the display picture,
+        // rounded down; none where the display picture does not divide by three.
+        const QImage small = scaler.to_small_pixmap(rgb, masked ? &mask : nullptr).toImage();
+        constexpr int scale = DisplayScaler::small_scale;
+        const bool divides = ours.width() % scale == 0 && ours.height() % scale == 0;
+        QCOMPARE(!small.isNull(), by_table && divides);
+        if (small.isNull()) {
+            continue;
+        }
+        QCOMPARE(small.size(), ours.size() / scale);
+        for (int y = 0; y < small.height(); ++y) {
+            for (int x = 0; x < small.width(); ++x) {
+                int sums[3] = {0, 0, 0};
+                for (int k = 0; k < scale * scale; ++k) {
+                    const QRgb p = ours.pixel(scale * x + k % scale, scale * y + k / scale);
+                    sums[0] += qRed(p);
+                    sums[1] += qGreen(p);
+                    sums[2] += qBlue(p);
+                }
+                constexpr int block = scale * scale;
+                QCOMPARE(small.pixel(x, y),
+                         qRgb(sums[0] / block, sums[1] / block, sums[2] / block));
+            }
+        }
     }
 }
 

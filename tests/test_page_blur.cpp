@@ -4,6 +4,7 @@
 #include "common/form_file.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
+#include "tests/support/match_codes.h"
 #include "tests/support/test_support.h"
 
 #include <QGraphicsBlurEffect>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QtTest>
+#include <opencv2/imgproc.hpp>
 
 #include <memory>
 
@@ -77,6 +79,14 @@ struct ShownPage {
     }
 };
 
+// A camera frame: the field green, the ball yellow at `ball_x` within the field region.
+Frame camera_frame(int ball_x) {
+    cv::Mat frame(480, 640, CV_8UC3, cv::Scalar(40, 120, 30));
+    cv::line(frame, cv::Point(320, 10), cv::Point(320, 330), cv::Scalar(255, 255, 255), 2);
+    cv::circle(frame, cv::Point(ball_x, 170), 14, cv::Scalar(0, 230, 255), cv::FILLED);
+    return frame;
+}
+
 } // namespace
 
 class PageBlurTest : public QObject {
@@ -85,6 +95,8 @@ private slots:
     void initTestCase() { register_artwork(); }
     void looks_as_qt_blurs_the_page_data();
     void looks_as_qt_blurs_the_page();
+    void camera_frames_behind_a_dialog_data();
+    void camera_frames_behind_a_dialog();
 };
 
 void PageBlurTest::looks_as_qt_blurs_the_page_data() {
@@ -165,6 +177,53 @@ void PageBlurTest::looks_as_qt_blurs_the_page() {
     ours.page->start_dialog_open();
     reference->setEnabled(true);
     compare("opened again after a score and the clock changed");
+}
+
+void PageBlurTest::camera_frames_behind_a_dialog_data() {
+    QTest::addColumn<CameraView>("view");
+    QTest::newRow("colour view") << CameraView::colour;
+    QTest::newRow("mask view") << CameraView::mask;
+}
+
+// Frames from the camera while a dialog is up reach the label as a third of the picture,
+// blurred as the whole picture would be; once the dialog goes, the label shows the last
+// frame's whole picture, with no new frame needed.
+void PageBlurTest::camera_frames_behind_a_dialog() {
+    QFETCH(CameraView, view);
+    ShownPage ours;
+    ShownPage qts;
+    ours.flags.cam_flag = view;
+    qts.flags.cam_flag = view;
+    auto *reference = new QGraphicsBlurEffect;
+    reference->setBlurRadius(11);
+    qts.page->centralWidget()->setGraphicsEffect(reference);
+    reference->setEnabled(false);
+    QVERIFY(QTest::qWaitForWindowExposed(ours.page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(qts.page.get()));
+    const auto shown_picture = [](const ShownPage &shown) {
+        return shown.page->video_label()->pixmap(Qt::ReturnByValue).toImage();
+    };
+
+    ours.page->update_image(camera_frame(200));
+    QCOMPARE(shown_picture(ours).size(), QSize(630, 480));
+    ours.page->start_dialog_open();
+    reference->setEnabled(true);
+    for (int ball_x : {210, 240, 270}) {
+        ours.page->update_image(camera_frame(ball_x));
+        qts.page->update_image(camera_frame(ball_x));
+        QCOMPARE(shown_picture(ours).size(), QSize(210, 160));
+        const Difference d = difference(ours.on_screen(), qts.on_screen());
+        QVERIFY2(d.mean < 0.5 && d.worst <= 16,
+                 qPrintable(QStringLiteral("ball at %1: mean difference %2, worst %3")
+                                .arg(ball_x)
+                                .arg(d.mean)
+                                .arg(d.worst)));
+    }
+    ours.page->dialog_close();
+    reference->setEnabled(false);
+    qts.page->video_label()->update(); // as the page's own blur does when it goes off
+    QCOMPARE(shown_picture(ours), shown_picture(qts));
+    QCOMPARE(difference(ours.on_screen(), qts.on_screen()).worst, 0);
 }
 
 QTEST_MAIN(PageBlurTest)
