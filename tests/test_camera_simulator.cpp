@@ -652,7 +652,7 @@ void CameraSimulatorTest::a_hang_up_ignored_from_the_start_stays_ignored() {
     sigemptyset(&ignore.sa_mask);
     struct sigaction previous {};
     QCOMPARE(::sigaction(SIGHUP, &ignore, &previous), 0);
-    CameraSimulator sim({"--host", "127.0.4.12", "--fps", "50"});
+    CameraSimulator sim({"--host", "127.0.9.12", "--fps", "50"});
     const bool started = sim.start();
     ::sigaction(SIGHUP, &previous, nullptr);
     QVERIFY2(started, qPrintable(sim.error_text()));
