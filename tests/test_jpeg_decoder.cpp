@@ -115,6 +115,7 @@ private slots:
     void what_is_no_picture_data();
     void what_is_no_picture();
     void a_cut_off_picture_still_decodes();
+    void damaged_pictures_give_a_frame_or_none();
 };
 
 void JpegDecoderTest::the_field_region_decodes_as_in_the_library_data() {
@@ -263,6 +264,46 @@ void JpegDecoderTest::a_cut_off_picture_still_decodes() {
     QVERIFY2(fault.isNull(), qPrintable(fault));
     const cv::Rect top(full_field_region.x, full_field_region.y, full_field_region.width, 40);
     QVERIFY(cv::norm(frame(top), picture(top), cv::NORM_L1) / (top.area() * 3.0) < 3.0);
+}
+
+void JpegDecoderTest::damaged_pictures_give_a_frame_or_none() {
+    // Bytes overwritten in the header or anywhere, some pictures cut off as well, for the field
+    // region and for random areas, through one decoder: each gives no picture, or a frame of
+    // the picture's size that is black outside the area, and the decoder goes on.
+    const cv::Mat picture = busy_picture(cv::Size(640, 480));
+    const std::vector<uchar> jpeg = encode(picture, Encoding{});
+    cv::RNG rng(0xbad);
+    JpegDecoder decoder;
+    int frames = 0;
+    for (int n = 0; n < 300; ++n) {
+        std::vector<uchar> damaged = jpeg;
+        const int header_end = 700;
+        for (int hit = rng.uniform(1, 9); hit > 0; --hit) {
+            const int at = rng.uniform(0, n % 3 == 0 ? header_end : static_cast<int>(jpeg.size()));
+            damaged[static_cast<std::size_t>(at)] = static_cast<uchar>(rng.uniform(0, 256));
+        }
+        if (n % 5 == 0) {
+            damaged.resize(static_cast<std::size_t>(rng.uniform(1, static_cast<int>(jpeg.size()))));
+        }
+        const cv::Rect area = n % 2 == 0 ? full_field_region
+                                         : cv::Rect(rng.uniform(0, 640), rng.uniform(0, 480),
+                                                    rng.uniform(1, 641), rng.uniform(1, 481));
+        const Frame frame = decoder.decode(damaged.data(), damaged.size(), area);
+        if (frame.empty()) {
+            continue;
+        }
+        ++frames;
+        QCOMPARE(frame.size(), picture.size());
+        cv::Mat outside = frame.clone();
+        outside(area & cv::Rect(0, 0, 640, 480)).setTo(cv::Scalar::all(0));
+        QCOMPARE(cv::countNonZero(outside.reshape(1)), 0);
+    }
+    // Most damage within the scan still decodes.
+    QVERIFY2(frames > 100, qPrintable(QString::number(frames)));
+    const Frame intact = decoder.decode(jpeg.data(), jpeg.size(), full_field_region);
+    const QString fault =
+        check_area(intact, cv::imdecode(jpeg, cv::IMREAD_COLOR), full_field_region);
+    QVERIFY2(fault.isNull(), qPrintable(fault));
 }
 
 QTEST_APPLESS_MAIN(JpegDecoderTest)
