@@ -65,6 +65,7 @@ private slots:
     void scaling_matches_qt();
     void frame_step_matches_the_plain_calls_data();
     void frame_step_matches_the_plain_calls();
+    void one_detector_over_changing_frames();
 };
 
 void DetectionExactTest::hsv_scale_matches_the_library_for_every_colour() {
@@ -335,6 +336,53 @@ void DetectionExactTest::frame_step_matches_the_plain_calls() {
         QCOMPARE(differing(d.video_color, expected.video_color), 0);
         QCOMPARE(differing(d.img_mask, expected.img_mask), 0);
         QCOMPARE(ours.toImage(), expected.pixmap.toImage());
+    }
+}
+
+// The detector keeps buffers and the parts of its masks it works on from frame to frame: a
+// sequence through one detector must give each frame's own result. Balls that move, grow,
+// vanish and come back, two blobs, a noisy frame, and a smaller frame in between.
+void DetectionExactTest::one_detector_over_changing_frames() {
+    std::vector<cv::Mat> frames;
+    for (const cv::Vec3i &ball :
+         {cv::Vec3i(215, 160, 14), cv::Vec3i(20, 30, 12), cv::Vec3i(400, 300, 20),
+          cv::Vec3i(-1, -1, 0), cv::Vec3i(0, 160, 14), cv::Vec3i(210, 150, 40)}) {
+        cv::Mat frame = field_frames::field();
+        if (ball[2] > 0) {
+            field_frames::draw_ball(frame, ball[0], ball[1], ball[2]);
+        }
+        frames.push_back(frame);
+    }
+    // A fast ball, down and to the right, then back: each frame's blob just beside the last.
+    for (int k : {0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0}) {
+        cv::Mat frame = field_frames::field();
+        field_frames::draw_ball(frame, 100 + 9 * k, 80 + 11 * k, 14);
+        frames.push_back(frame);
+    }
+    cv::Mat two = field_frames::field();
+    field_frames::draw_ball(two, 60, 60, 14);
+    field_frames::draw_ball(two, 360, 260, 16);
+    frames.push_back(two);
+    cv::Mat noisy = field_frames::field();
+    field_frames::draw_ball(noisy, 100, 200, 15);
+    field_frames::add_noise(noisy, 60, 5);
+    frames.push_back(noisy);
+    cv::Mat small = field_frames::field(cv::Size(500, 300));
+    field_frames::draw_ball(small, 385, 285, 14);
+    frames.push_back(small);
+    frames.push_back(frames.front());
+
+    BallDetector detector;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const ReferenceFrame expected =
+            reference_frame_step(frames[i], default_lower, default_upper, false);
+        const BallDetector::Detection &d = detector.detect(frames[i], default_lower, default_upper);
+        QVERIFY2(differing(d.img_mask, expected.img_mask) == 0, qPrintable(QString::number(i)));
+        QVERIFY2(differing(d.video_color, expected.video_color) == 0,
+                 qPrintable(QString::number(i)));
+        QCOMPARE(d.fix.sighting.found, expected.sighting.found);
+        QCOMPARE(d.fix.sighting.center.x, expected.sighting.center.x);
+        QCOMPARE(d.fix.sighting.center.y, expected.sighting.center.y);
     }
 }
 

@@ -30,10 +30,20 @@ cv::Rect field_region(const cv::Size &frame_size) {
 }
 
 BallFix locate_ball(const cv::Mat &img_mask) {
+    return locate_ball(img_mask, cv::Rect(0, 0, img_mask.cols, img_mask.rows));
+}
+
+BallFix locate_ball(const cv::Mat &img_mask, const cv::Rect &set_part) {
     BallFix fix;
+    if (set_part.empty()) {
+        return fix;
+    }
     std::vector<std::vector<cv::Point>> contours;
-    // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it.
-    cv::findContours(img_mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it. It
+    // takes the part as if framed by zeros, which is what lies around it, and meets the
+    // contours in the same order as in the whole mask; the offset puts them back in place.
+    cv::findContours(img_mask(set_part), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
+                     set_part.tl());
     if (contours.empty()) {
         return fix;
     }
@@ -87,23 +97,42 @@ void BallDetector::threshold(const HsvBound &lower, const HsvBound &upper) {
     if (!blur_.blurs_by_rows(rgb) || !HsvBand::exact()) {
         blur_.apply(rgb, blurred_);
         hsv_band_mask(blurred_, lower, upper, img_mask);
+        mask_part_ = cv::Rect(0, 0, img_mask.cols, img_mask.rows);
         return;
     }
     // Each blurred row is tested while it is in the cache; no blurred image is kept.
     img_mask.create(rgb.size(), CV_8UC1);
     const HsvBand band(lower, upper);
+    cv::Rect part;
     blur_.blur_rows(rgb, [&](int y, const uchar *r, const uchar *g, const uchar *b) {
-        band.test_row(r, g, b, img_mask.ptr<uchar>(y), img_mask.cols);
+        const cv::Range looked = band.test_row(r, g, b, img_mask.ptr<uchar>(y), img_mask.cols);
+        if (!looked.empty()) {
+            part |= cv::Rect(looked.start, y, looked.size(), 1);
+        }
     });
+    mask_part_ = part;
 }
 
 void BallDetector::open_mask() {
-    cv::erode(detection_.img_mask, opened_, cv::Mat(), cv::Point(-1, -1), 2);
-    cv::dilate(opened_, detection_.img_mask, cv::Mat(), cv::Point(-1, -1), 2);
+    if (mask_part_.empty()) {
+        return; // nothing set, nothing to open
+    }
+    cv::Mat &img_mask = detection_.img_mask;
+    if (eroded_.size() != img_mask.size()) {
+        eroded_ = cv::Mat::zeros(img_mask.size(), CV_8UC1);
+    }
+    // Parts of whole images: the library reads the pixels around a part from its whole image,
+    // so each result is the whole image's, and its border is the whole image's border. The
+    // opening only clears pixels, so the part holds all that is left.
+    cv::Mat eroded = eroded_(mask_part_);
+    cv::erode(img_mask(mask_part_), eroded, cv::Mat(), cv::Point(-1, -1), 2);
+    cv::Mat opened = img_mask(mask_part_);
+    cv::dilate(eroded, opened, cv::Mat(), cv::Point(-1, -1), 2);
+    eroded.setTo(0);
 }
 
 void BallDetector::mark_ball() {
-    detection_.fix = locate_ball(detection_.img_mask);
+    detection_.fix = locate_ball(detection_.img_mask, mask_part_);
     draw_ball_overlays(detection_.video_color, detection_.fix);
 }
 

@@ -22,6 +22,8 @@ struct BallFix {
 // The largest outer contour of an opened mask; of equal largest areas the first that
 // cv::findContours returns. Not found when there is no contour or it encloses no area.
 BallFix locate_ball(const cv::Mat &img_mask);
+// The same, searching only `set_part` of the mask, outside which no pixel is set.
+BallFix locate_ball(const cv::Mat &img_mask, const cv::Rect &set_part);
 
 // The ball outline (cyan) and then the centroid dot (blue) in an RGB picture, only when the
 // enclosing radius is greater than 10; smaller blobs are found but not marked.
@@ -50,6 +52,7 @@ public:
 private:
     Detection detection_;
     FieldBlur blur_;
-    cv::Mat blurred_; // only where the blur and the band test cannot run row by row
-    cv::Mat opened_;
+    cv::Mat blurred_;    // only where the blur and the band test cannot run row by row
+    cv::Rect mask_part_; // the part of img_mask outside which no pixel is set
+    cv::Mat eroded_;     // 0 outside the part being opened, between frames all 0
 };

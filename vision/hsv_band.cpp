@@ -249,13 +249,14 @@ HsvBand::HsvBand(const HsvBound &lower, const HsvBound &upper)
     : low_{clamp_bound(lower[0]), clamp_bound(lower[1]), clamp_bound(lower[2])},
       high_{clamp_bound(upper[0]), clamp_bound(upper[1]), clamp_bound(upper[2])} {}
 
-void HsvBand::test_row(const uchar *r, const uchar *g, const uchar *b, uchar *out,
-                       int width) const {
+cv::Range HsvBand::test_row(const uchar *r, const uchar *g, const uchar *b, uchar *out,
+                            int width) const {
     // The first look writes its answer into out; the exact test then overwrites runs of
     // blocks where any pixel may be inside. The rest is already 0.
     constexpr int block = 16;
     const BandOutline outline = outline_of(low_, high_);
     first_look(r, g, b, out, width, outline);
+    cv::Range looked(0, 0);
     int x = 0;
     while (x < width) {
         if (!any_set(out + x, std::min(block, width - x))) {
@@ -268,8 +269,10 @@ void HsvBand::test_row(const uchar *r, const uchar *g, const uchar *b, uchar *ou
         }
         end = std::min(end, width);
         band_row(r + x, g + x, b + x, out + x, end - x, low_, high_);
+        looked = cv::Range(looked.empty() ? x : looked.start, end);
         x = end;
     }
+    return looked;
 }
 
 bool HsvBand::exact() {

@@ -70,8 +70,10 @@ public:
     HsvBand(const HsvBound &lower, const HsvBound &upper);
 
     // out[x] = 255 where the pixel (r[x], g[x], b[x]) lies in the band, else 0. A cheap first
-    // look rules out most of a field's pixels; the exact test runs where it cannot.
-    void test_row(const uchar *r, const uchar *g, const uchar *b, uchar *out, int width) const;
+    // look rules out most of a field's pixels; the exact test runs where it cannot. Returns the
+    // columns from the first to the last the exact test looked at (empty when none): every
+    // pixel set lies within them.
+    cv::Range test_row(const uchar *r, const uchar *g, const uchar *b, uchar *out, int width) const;
 
     // Whether test_row gives the library's answer for every colour in this build.
     static bool exact();
