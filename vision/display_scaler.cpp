@@ -52,6 +52,40 @@ void convert_row(const uchar *__restrict rgb, const uchar *__restrict mask, int 
     }
 }
 
+// One source row, black where a mask is 0: sixteen pixels at a time, each mask byte spread
+// over its pixel's three bytes by shuffles.
+__attribute__((target("ssse3"))) void mask_row(const uchar *__restrict rgb,
+                                               const uchar *__restrict mask, int width,
+                                               std::vector<uchar> &masked) {
+    masked.resize(3 * static_cast<size_t>(width));
+    uchar *__restrict out = masked.data();
+    const auto thrice = [](int first) {
+        alignas(16) signed char bytes[16];
+        for (int i = 0; i < 16; ++i) {
+            bytes[i] = static_cast<signed char>((first + i) / 3);
+        }
+        return _mm_load_si128(reinterpret_cast<const __m128i *>(bytes));
+    };
+    const __m128i spread[3] = {thrice(0), thrice(16), thrice(32)};
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i masked_out =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(mask + x)), zero);
+        for (int k = 0; k < 3; ++k) {
+            const auto *in = reinterpret_cast<const __m128i *>(rgb + 3 * x + 16 * k);
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(out + 3 * x + 16 * k),
+                _mm_andnot_si128(_mm_shuffle_epi8(masked_out, spread[k]), _mm_loadu_si128(in)));
+        }
+    }
+    for (; x < width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            out[3 * x + c] = mask[x] != 0 ? rgb[3 * x + c] : 0;
+        }
+    }
+}
+
 // Six display columns from four source columns, with a byte shuffle: the source columns of
 // the first six display columns, as offsets from the first, when each three display columns
 // take the same places in the next two source columns as the three before them (the full
@@ -181,9 +215,13 @@ QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
             continue;
         }
         previous_row = row;
-        if (!mask && !six_from_four_.empty()) {
-            spread_six_from_four(rgb.ptr<uchar>(row), rgb.cols - 1, six_from_four_.data(), columns,
-                                 width, out);
+        if (!six_from_four_.empty()) {
+            const uchar *source = rgb.ptr<uchar>(row);
+            if (mask) {
+                mask_row(source, mask->ptr<uchar>(row), rgb.cols, masked_row_);
+                source = masked_row_.data();
+            }
+            spread_six_from_four(source, rgb.cols - 1, six_from_four_.data(), columns, width, out);
             continue;
         }
         convert_row(rgb.ptr<uchar>(row), mask ? mask->ptr<uchar>(row) : nullptr, rgb.cols,

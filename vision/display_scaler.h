@@ -11,8 +11,8 @@
 // The display pixmap of a field-region picture: QImage::scaled to fit 640 x 480 with
 // Qt::KeepAspectRatio and Qt::FastTransformation, then QPixmap::fromImage. Fast scaling is a
 // fixed nearest-neighbour map (for the full region: 2 source columns to 3, 2 rows to 3), so
-// the map is read once per picture size from Qt's own scaler and then applied by table (the
-// colour view of a 2 to 3 map by byte shuffles, six display columns at a time), straight into
+// the map is read once per picture size from Qt's own scaler and then applied by table (a
+// 2 to 3 map by byte shuffles, six display columns at a time), straight into
 // a 32-bit image the pixmap can adopt without converting it again.
 class DisplayScaler {
 public:
@@ -47,5 +47,6 @@ private:
     // The first six display columns' sources when a byte shuffle spreads the rows.
     std::vector<int> six_from_four_;
     std::vector<QRgb> source_row_;   // the source row being spread, as 32-bit pixels
+    std::vector<uchar> masked_row_;  // the source row being spread, black where masked
     std::vector<uint16_t> row_sums_; // a small row's source rows added up, value by value
 };
