@@ -76,6 +76,12 @@ int run_application(int argc, char **argv) {
         if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
             qputenv("QT_XCB_GL_INTEGRATION", "none");
         }
+        // Qt's own event loop rather than GLib's, which nothing in the program needs: GLib's
+        // is woken again for every event posted to the window's thread, and each camera frame
+        // posts two, while Qt's is woken once until it has run.
+        if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+            qputenv("QT_NO_GLIB", "1");
+        }
         QApplication app(argc, argv);
         // The system's locale chooses the language of the program's own words.
         QTranslator translator;
