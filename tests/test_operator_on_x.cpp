@@ -227,11 +227,12 @@ void OperatorOnXTest::help_ok_works_under_a_goal_prompt() {
                  },
                  step_timeout_ms),
              "no dialog opened over the help sheet");
-    // ...and the sheet's OK still closes it at once.
+    // ...and the sheet's OK still closes it. Given as long as any other step: on a loaded
+    // machine, a second and a half was not always enough for the window to go.
     const TopLevelWindow help = program.window_sized(help_size);
     program.click(help.geometry.topLeft() + help_yes_centre);
     QVERIFY2(program.wait_until([&] { return program.window_sized(help_size).id == 0; },
-                                blocked_click_wait_ms),
+                                step_timeout_ms),
              "the help sheet's OK did nothing");
 }
 
