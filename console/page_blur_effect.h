@@ -16,9 +16,10 @@ class QLabel;
 //
 // A blur adds up: the blurred page is the blurred page with a hole where the live picture
 // lies, plus the blurred picture alone. The page around the picture is blurred by Qt's own
-// blur, and again only around what has changed since, such as the clock; the picture is
-// blurred from a copy a third of its size, a difference a blur this wide hardly shows, at a
-// small part of a frame's time.
+// blur, and again only around the pixels that changed since its last blur, such as the
+// clock's, even when a dialog has come and gone in between; the picture is blurred from a
+// copy a third of its size, a difference a blur this wide hardly shows, at a small part of a
+// frame's time.
 class PageBlurEffect : public QGraphicsBlurEffect {
     Q_OBJECT
 public:
