@@ -147,6 +147,15 @@ QPixmap VideoThread::last_picture() {
     return frame_step_ ? frame_step_->last_picture(flags_) : QPixmap();
 }
 
+bool VideoThread::last_picture_fits(const QSize &room) {
+    return frame_step_ && frame_step_->last_fits(room);
+}
+
+bool VideoThread::draw_last_picture_into(const QSize &room, uchar *target,
+                                         qsizetype bytes_per_line) {
+    return frame_step_ && frame_step_->draw_last_into(flags_, room, target, bytes_per_line);
+}
+
 void VideoThread::referee_step(const BallSighting &sighting) {
     if (console_) {
         referee::step(*this, flags_, sighting, *console_);

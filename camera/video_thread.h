@@ -73,6 +73,9 @@ public:
                           FrameStep::Picture picture = FrameStep::Picture::display);
     // The display picture of the last frame stepped, null before the first; GUI thread.
     QPixmap last_picture();
+    // The same pixels written straight into 32-bit rows (FrameStep::draw_last_into).
+    bool draw_last_picture_into(const QSize &room, uchar *target, qsizetype bytes_per_line);
+    bool last_picture_fits(const QSize &room);
     void referee_step(const BallSighting &sighting);
 
 signals:

@@ -1,4 +1,5 @@
 #include "camera/video_thread.h"
+#include "console/live_picture_painter.h"
 #include "console/window_class.h"
 
 #include <QGraphicsBlurEffect>
@@ -50,6 +51,7 @@ void WindowClass::keep_help_on_top() {
 }
 
 void WindowClass::blur_on() {
+    live_painter_->keep_as_pixmap();
     blur_effect_->setEnabled(true);
     // Installing the same effect again is a no-op.
     centralWidget()->setGraphicsEffect(blur_effect_);
@@ -58,10 +60,11 @@ void WindowClass::blur_on() {
 void WindowClass::blur_off() {
     blur_effect_->setEnabled(false);
     // A small picture, made for the blur, gives way to the last frame's display picture.
-    if (video_label_->pixmap(Qt::ReturnByValue).size() != video_label_->size()) {
+    if (!live_painter_->show_source_picture() &&
+        video_label_->pixmap(Qt::ReturnByValue).size() != video_label_->size()) {
         const QPixmap picture = camthread_->last_picture();
         if (!picture.isNull()) {
-            video_label_->setPixmap(picture);
+            live_painter_->show_pixmap(picture);
         }
     }
     // The page repaints itself unblurred, but not the live picture, which paints itself: with
@@ -120,6 +123,7 @@ void WindowClass::dialog_close() {
 
 void WindowClass::finish_game() {
     end_match(flags_, *camthread_, *this);
+    live_painter_->keep_as_pixmap();
     blur_effect_->setEnabled(true);
     time_min_->setValue(0);
     time_sec_->setValue(0);

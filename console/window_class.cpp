@@ -49,7 +49,8 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
         return clock_seconds ? new TwoDigitSpinBox(parent) : nullptr;
     });
     find_widgets(form);
-    new LivePicturePainter(video_label_);
+    live_painter_ = new LivePicturePainter(video_label_);
+    video_label_->setScaledContents(true);
     // A first run starts from 5:00, hue 17, saturation and value 150 and the first pictures.
     const KeptSettings kept = settings_->load();
 
@@ -92,6 +93,13 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
 
     camthread_ = std::make_unique<VideoThread>(flags_);
     camthread_->set_console(this);
+    VideoThread *worker = camthread_.get();
+    live_painter_->set_source(
+        LivePictureSource{[worker](const QSize &room) { return worker->last_picture_fits(room); },
+                          [worker](const QSize &room, uchar *target, qsizetype bytes_per_line) {
+                              return worker->draw_last_picture_into(room, target, bytes_per_line);
+                          },
+                          [worker] { return worker->last_picture(); }});
     // Queued: the frame is emitted from the capture thread and must never block it.
     connect(camthread_.get(), &VideoThread::change_pixmap_signal, this, &WindowClass::update_image,
             Qt::QueuedConnection);
@@ -215,12 +223,21 @@ void WindowClass::check_score_label(const FormFile &form, const QLabel *label) c
 }
 
 void WindowClass::update_image(const Frame &frame) {
-    const QPixmap picture = camthread_->convert_cv_qt(frame, blur_effect_->takes_small_picture()
-                                                                 ? FrameStep::Picture::small
-                                                                 : FrameStep::Picture::display);
-    video_label_->setPixmap(picture);
-    video_label_->setScaledContents(true);
+    if (blur_effect_->takes_small_picture()) {
+        live_painter_->show_pixmap(camthread_->convert_cv_qt(frame, FrameStep::Picture::small));
+    } else {
+        // The label draws the frame's picture itself when it paints, straight from the frame
+        // step, whenever the picture fills it; any other picture is made here as before.
+        camthread_->convert_cv_qt(frame, FrameStep::Picture::none);
+        if (!live_painter_->show_source_picture()) {
+            live_painter_->show_pixmap(camthread_->last_picture());
+        }
+    }
     camthread_->frame_handled();
+}
+
+QPixmap WindowClass::shown_picture() const {
+    return live_painter_->shown_picture();
 }
 
 void WindowClass::hue_changed() {

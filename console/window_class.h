@@ -20,6 +20,7 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class LinkStatusView;
+class LivePicturePainter;
 class MatchRecord;
 class VideoThread;
 
@@ -56,6 +57,8 @@ public:
     QLabel *team1_num() const { return team1_num_; }
     QLabel *team2_num() const { return team2_num_; }
     QLabel *video_label() const { return video_label_; }
+    // The picture the live label shows now: the last frame's, or the label's own pixmap.
+    QPixmap shown_picture() const;
     QPushButton *start_btn() const { return start_btn_; }
     QPushButton *reset_btn() const { return reset_btn_; }
     QPushButton *change_cam_btn() const { return change_cam_btn_; }
@@ -142,6 +145,7 @@ private:
     QLabel *team1_num_ = nullptr;
     QLabel *team2_num_ = nullptr;
     QLabel *video_label_ = nullptr;
+    LivePicturePainter *live_painter_ = nullptr; // owned by the label
     QPushButton *start_btn_ = nullptr;
     QPushButton *reset_btn_ = nullptr;
     QPushButton *change_cam_btn_ = nullptr;

@@ -54,7 +54,7 @@ void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 25, 10000);
     QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
     QCOMPARE(recorder.indices().first(), 0);
-    const QPixmap shown = program.game_page().video_label()->pixmap(Qt::ReturnByValue);
+    const QPixmap shown = program.game_page().shown_picture();
     // Behind a dialog, as the kick-off's, the page's blur takes a third of the picture.
     const QGraphicsEffect *blur = program.game_page().centralWidget()->graphicsEffect();
     const bool blurred = blur && blur->isEnabled();
@@ -116,7 +116,7 @@ void CaptureWorkerTest::a_refused_login_keeps_the_window_responsive() {
     QTest::qWait(1500);
     QVERIFY2(ticks >= 25, qPrintable(QString::number(ticks)));
     QVERIFY(recorder.indices().isEmpty());
-    QVERIFY(program.game_page().video_label()->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(program.game_page().shown_picture().isNull());
     QVERIFY(program.game_page().camthread()->isRunning());
     program.game_page().team1_up_btn()->click();
     QCOMPARE(program.game_page().team1_num()->text(), QStringLiteral("1"));

@@ -7,6 +7,7 @@
 #include "vision/hsv_band.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 #include <opencv2/imgproc.hpp>
 
@@ -207,6 +208,28 @@ void DetectionExactTest::scaling_matches_qt() {
         QCOMPARE(ours.size(), expected.size());
         QCOMPARE(ours, expected);
         QCOMPARE(!scaler.source_columns().empty(), by_table);
+
+        // Written straight into a larger image's rows, as into the window's backing store:
+        // the same pixels, and nothing around them touched; nothing at all for a room of
+        // another size, or when Qt scales the picture itself.
+        QImage room(ours.size() + QSize(3, 2), QImage::Format_RGB32);
+        room.fill(Qt::magenta);
+        const QImage untouched = room.copy();
+        const QPoint corner(2, 1);
+        uchar *corner_bits = room.bits() + corner.y() * room.bytesPerLine() + 4 * corner.x();
+        QVERIFY(!scaler.draw_into(rgb, masked ? &mask : nullptr, ours.size() + QSize(1, 0),
+                                  corner_bits, room.bytesPerLine()));
+        QCOMPARE(room, untouched);
+        QCOMPARE(scaler.draw_into(rgb, masked ? &mask : nullptr, ours.size(), corner_bits,
+                                  room.bytesPerLine()),
+                 by_table);
+        if (by_table) {
+            QImage expected_room = untouched.copy();
+            QPainter(&expected_room).drawImage(corner, ours);
+            QCOMPARE(room, expected_room);
+        } else {
+            QCOMPARE(room, untouched);
+        }
 
         // The small picture: each pixel the mean of a 3 x 3 block of the display picture,
         // rounded down; none where the display picture does not divide by three.

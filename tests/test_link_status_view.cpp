@@ -181,7 +181,7 @@ void LinkStatusViewTest::a_refused_login_is_fixed_from_the_game_page() {
                               LinkState::live, 3000);
     QVERIFY(view.isHidden());
     QVERIFY(view.shown_text().isEmpty());
-    QVERIFY(!program.game_page().video_label()->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(!program.game_page().shown_picture().isNull());
     program.window().close();
 }
 

@@ -4,7 +4,10 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -28,6 +31,7 @@ QPixmap test_picture(const QSize &size, int seed) {
 struct Page {
     QWidget page;
     QLabel *label = new QLabel(&page);
+    LivePicturePainter *painter = nullptr;
 
     explicit Page(bool painted_on_its_own) {
         page.setStyleSheet(page_style);
@@ -36,12 +40,58 @@ struct Page {
         label->setGeometry(44, 44, 630, 480);
         label->setScaledContents(true);
         if (painted_on_its_own) {
-            new LivePicturePainter(label);
+            painter = new LivePicturePainter(label);
         }
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
     }
     QImage shown() { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The window as it is on the screen: the backing store the label paints into.
+    QImage on_screen() {
+        QTest::qWait(20); // long enough for the repaints asked for so far
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(page.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// What lies over part of the label.
+enum class Cover { none, note, opaque };
+
+// A widget that paints every one of its pixels, and says so.
+class SolidWidget : public QWidget {
+public:
+    explicit SolidWidget(QWidget *parent) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(82, 37, 0)); }
+};
+
+// A camera picture the painter takes from outside, counting how often it is written
+// straight into the backing store.
+struct PictureSource {
+    QImage picture;
+    int drawn_into = 0;
+
+    LivePictureSource source() {
+        return LivePictureSource{
+            [this](const QSize &room) { return room == picture.size(); },
+            [this](const QSize &room, uchar *target, qsizetype bytes_per_line) {
+                if (room != picture.size()) {
+                    return false;
+                }
+                for (int y = 0; y < picture.height(); ++y) {
+                    std::memcpy(target + y * bytes_per_line, picture.constScanLine(y),
+                                4 * static_cast<size_t>(picture.width()));
+                }
+                ++drawn_into;
+                return true;
+            },
+            [this] { return QPixmap::fromImage(picture); }};
+    }
 };
 
 // Counts the paint events a widget receives.
@@ -59,12 +109,16 @@ protected:
 
 } // namespace
 
+Q_DECLARE_METATYPE(Cover)
+
 class LivePictureTest : public QObject {
     Q_OBJECT
 private slots:
     void looks_as_the_label_paints_it_data();
     void looks_as_the_label_paints_it();
     void new_frame_repaints_the_label_alone();
+    void a_source_picture_looks_as_its_pixmap_data();
+    void a_source_picture_looks_as_its_pixmap();
 };
 
 void LivePictureTest::looks_as_the_label_paints_it_data() {
@@ -110,6 +164,53 @@ void LivePictureTest::new_frame_repaints_the_label_alone() {
     painted.label->repaint();
     painted.label->repaint();
     QCOMPARE(page_paints.count, 2);
+}
+
+void LivePictureTest::a_source_picture_looks_as_its_pixmap_data() {
+    QTest::addColumn<Cover>("cover");
+    QTest::newRow("the label alone") << Cover::none;
+    QTest::newRow("a note painted over part of it") << Cover::note;
+    QTest::newRow("an opaque widget over part of it") << Cover::opaque;
+}
+
+// Written straight into the backing store, a frame's picture shows as the label painting it
+// as its pixmap would show it, and a widget over part of the label keeps its pixels: the
+// picture is then painted within what Qt repaints.
+void LivePictureTest::a_source_picture_looks_as_its_pixmap() {
+    QFETCH(Cover, cover);
+    Page plain(false);
+    Page painted(true);
+    for (Page *page : {&plain, &painted}) {
+        QWidget *over = nullptr;
+        if (cover == Cover::note) {
+            over = new QLabel(QStringLiteral("note"), &page->page);
+            over->setStyleSheet(QStringLiteral("QLabel{background-color: #522500; color: white;}"));
+        } else if (cover == Cover::opaque) {
+            over = new SolidWidget(&page->page);
+        }
+        if (over) {
+            over->setGeometry(44, 44, 200, 40);
+            over->show();
+        }
+    }
+    PictureSource source;
+    painted.painter->set_source(source.source());
+    for (int frame = 1; frame <= 3; ++frame) {
+        source.picture = test_picture(QSize(630, 480), frame).toImage();
+        QVERIFY(painted.painter->show_source_picture());
+        plain.label->setPixmap(QPixmap::fromImage(source.picture));
+        QCOMPARE(painted.on_screen(), plain.on_screen());
+        QCOMPARE(painted.painter->shown_picture().toImage(), source.picture);
+    }
+    // A note is painted again over the picture; an opaque widget Qt leaves out of the label's
+    // repaints, and the picture then goes by its pixmap, within them.
+    QCOMPARE(source.drawn_into, cover == Cover::opaque ? 0 : 3);
+    // Painted anywhere else, as into a grab, the picture comes as its pixmap.
+    QCOMPARE(painted.shown(), plain.shown());
+
+    // A picture of another size is not shown from the source.
+    source.picture = test_picture(QSize(320, 240), 4).toImage();
+    QVERIFY(!painted.painter->show_source_picture());
 }
 
 QTEST_MAIN(LivePictureTest)

@@ -201,7 +201,7 @@ void PageBlurTest::camera_frames_behind_a_dialog() {
     QVERIFY(QTest::qWaitForWindowExposed(ours.page.get()));
     QVERIFY(QTest::qWaitForWindowExposed(qts.page.get()));
     const auto shown_picture = [](const ShownPage &shown) {
-        return shown.page->video_label()->pixmap(Qt::ReturnByValue).toImage();
+        return shown.page->shown_picture().toImage();
     };
 
     ours.page->update_image(camera_frame(200));

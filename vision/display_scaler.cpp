@@ -203,15 +203,36 @@ QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
         return QPixmap::fromImage(scaled_by_qt(rgb, mask));
     }
     QImage scaled(scaled_size_, QImage::Format_RGB32);
-    const int width = scaled.width();
+    spread(rgb, mask, scaled.bits(), scaled.bytesPerLine());
+    // Moved in, a 32-bit opaque image becomes the pixmap's own pixels without a conversion.
+    return QPixmap::fromImage(std::move(scaled));
+}
+
+bool DisplayScaler::fits(const cv::Mat &rgb, const QSize &room) {
+    learn_map_of(rgb);
+    return !source_columns_.empty() && scaled_size_ == room;
+}
+
+bool DisplayScaler::draw_into(const cv::Mat &rgb, const cv::Mat *mask, const QSize &room,
+                              uchar *target, qsizetype bytes_per_line) {
+    if (!fits(rgb, room)) {
+        return false;
+    }
+    spread(rgb, mask, target, bytes_per_line);
+    return true;
+}
+
+void DisplayScaler::spread(const cv::Mat &rgb, const cv::Mat *mask, uchar *target,
+                           qsizetype bytes_per_line) {
+    const int width = scaled_size_.width();
     const int *columns = source_columns_.data();
     source_row_.resize(static_cast<size_t>(rgb.cols));
     int previous_row = -1;
-    for (int y = 0; y < scaled.height(); ++y) {
-        auto *out = reinterpret_cast<QRgb *>(scaled.scanLine(y));
+    for (int y = 0; y < scaled_size_.height(); ++y) {
+        auto *out = reinterpret_cast<QRgb *>(target + y * bytes_per_line);
         const int row = source_rows_[y];
         if (row == previous_row) {
-            std::memcpy(out, scaled.constScanLine(y - 1), static_cast<size_t>(width) * 4);
+            std::memcpy(out, target + (y - 1) * bytes_per_line, static_cast<size_t>(width) * 4);
             continue;
         }
         previous_row = row;
@@ -230,8 +251,6 @@ QPixmap DisplayScaler::to_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
             out[x] = source_row_[columns[x]];
         }
     }
-    // Moved in, a 32-bit opaque image becomes the pixmap's own pixels without a conversion.
-    return QPixmap::fromImage(std::move(scaled));
 }
 
 namespace {

@@ -24,6 +24,14 @@ public:
     // cv::bitwise_and of the picture with itself under the mask gives.
     QPixmap to_pixmap(const cv::Mat &rgb, const cv::Mat *mask = nullptr);
 
+    // The same pixels written straight into 32-bit rows at `target`, `bytes_per_line` apart,
+    // when the picture has exactly the size of the `room` there; false, writing nothing,
+    // when it has another size or Qt would scale it itself.
+    bool draw_into(const cv::Mat &rgb, const cv::Mat *mask, const QSize &room, uchar *target,
+                   qsizetype bytes_per_line);
+    // Whether draw_into would write the picture of `rgb` into `room`.
+    bool fits(const cv::Mat &rgb, const QSize &room);
+
     // The display picture shrunk `small_scale` times, each pixel the mean of a block of the
     // display picture's, rounded down, as the blur behind the dialogs shrinks the live
     // picture; worked out from the source without the display picture. Null when the display
@@ -38,6 +46,7 @@ public:
 private:
     void learn_map(const QSize &source);
     void learn_map_of(const cv::Mat &rgb);
+    void spread(const cv::Mat &rgb, const cv::Mat *mask, uchar *target, qsizetype bytes_per_line);
     QImage scaled_by_qt(const cv::Mat &rgb, const cv::Mat *mask) const;
 
     QSize source_size_;

@@ -44,8 +44,26 @@ QPixmap FrameStep::last_picture(const GameFlags &flags) {
     }
 }
 
+bool FrameStep::last_fits(const QSize &room) {
+    return last_frame_ == LastFrame::detected &&
+           scaler_.fits(detector_.detection().video_color, room);
+}
+
+bool FrameStep::draw_last_into(const GameFlags &flags, const QSize &room, uchar *target,
+                               qsizetype bytes_per_line) {
+    if (last_frame_ != LastFrame::detected) {
+        return false;
+    }
+    const BallDetector::Detection &detection = detector_.detection();
+    const cv::Mat *mask = flags.cam_flag == CameraView::mask ? &detection.img_mask : nullptr;
+    return scaler_.draw_into(detection.video_color, mask, room, target, bytes_per_line);
+}
+
 QPixmap FrameStep::picture_of(const BallDetector::Detection &detection, const GameFlags &flags,
                               Picture picture) {
+    if (picture == Picture::none) {
+        return QPixmap();
+    }
     const cv::Mat *mask = flags.cam_flag == CameraView::mask ? &detection.img_mask : nullptr;
     if (picture == Picture::small) {
         QPixmap small = scaler_.to_small_pixmap(detection.video_color, mask);

@@ -16,8 +16,9 @@ class FrameStep {
 public:
     using Referee = std::function<void(const BallSighting &)>;
     // The display picture, or the small one the blur behind the dialogs works from
-    // (DisplayScaler::to_small_pixmap), where the picture's size allows it.
-    enum class Picture { display, small };
+    // (DisplayScaler::to_small_pixmap), where the picture's size allows it, or none: the
+    // display picture is then drawn later, by draw_last_into or last_picture.
+    enum class Picture { display, small, none };
 
     // Finds the ball, draws its marks, hands the sighting to `referee` exactly once, then
     // builds the pixmap of the view that flags.cam_flag selects at that moment.
@@ -29,6 +30,12 @@ public:
     // The display picture of the last frame run, in the view flags.cam_flag selects now;
     // null before the first frame.
     QPixmap last_picture(const GameFlags &flags);
+    // The same pixels written straight into 32-bit rows (DisplayScaler::draw_into); false,
+    // writing nothing, when there is no such picture to write or it does not fit `room`.
+    bool draw_last_into(const GameFlags &flags, const QSize &room, uchar *target,
+                        qsizetype bytes_per_line);
+    // Whether draw_last_into would write the last frame's picture into `room`.
+    bool last_fits(const QSize &room);
 
     BallDetector &detector() { return detector_; }
     DisplayScaler &scaler() { return scaler_; }
