@@ -1,5 +1,7 @@
 #include "console/blur_pixels.h"
 
+#include "vision/value_sums.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -7,17 +9,6 @@
 #include <vector>
 
 #include <immintrin.h>
-
-namespace {
-
-__attribute__((target_clones("avx2", "default"))) void
-add_values(const uchar *__restrict values, uint16_t *__restrict sums, int count) {
-    for (int i = 0; i < count; ++i) {
-        sums[i] += values[i];
-    }
-}
-
-} // namespace
 
 namespace {
 

@@ -60,13 +60,7 @@ void WindowClass::blur_on() {
 void WindowClass::blur_off() {
     blur_effect_->setEnabled(false);
     // A small picture, made for the blur, gives way to the last frame's display picture.
-    if (!live_painter_->show_source_picture() &&
-        video_label_->pixmap(Qt::ReturnByValue).size() != video_label_->size()) {
-        const QPixmap picture = camthread_->last_picture();
-        if (!picture.isNull()) {
-            live_painter_->show_pixmap(picture);
-        }
-    }
+    show_last_frame();
     // The page repaints itself unblurred, but not the live picture, which paints itself: with
     // no new frame, as from a camera that has stopped, it would stay blurred.
     video_label_->update();

@@ -226,14 +226,23 @@ void WindowClass::update_image(const Frame &frame) {
     if (blur_effect_->takes_small_picture()) {
         live_painter_->show_pixmap(camthread_->convert_cv_qt(frame, FrameStep::Picture::small));
     } else {
-        // The label draws the frame's picture itself when it paints, straight from the frame
-        // step, whenever the picture fills it; any other picture is made here as before.
         camthread_->convert_cv_qt(frame, FrameStep::Picture::none);
-        if (!live_painter_->show_source_picture()) {
-            live_painter_->show_pixmap(camthread_->last_picture());
-        }
+        show_last_frame();
     }
     camthread_->frame_handled();
+}
+
+// The label draws the frame's picture itself when it paints, straight from the frame step,
+// whenever the picture fills it; any other picture is made here. Before the first frame the
+// label keeps what it shows.
+void WindowClass::show_last_frame() {
+    if (live_painter_->show_source_picture()) {
+        return;
+    }
+    const QPixmap picture = camthread_->last_picture();
+    if (!picture.isNull()) {
+        live_painter_->show_pixmap(picture);
+    }
 }
 
 QPixmap WindowClass::shown_picture() const {

@@ -124,6 +124,7 @@ private:
     void set_start_button_picture();
     void blur_on();
     void blur_off();
+    void show_last_frame();
     void keep_settings();
     void take_up(const UnfinishedMatch &match);
     void show_record_state(bool written);

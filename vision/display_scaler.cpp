@@ -1,5 +1,7 @@
 #include "vision/display_scaler.h"
 
+#include "vision/value_sums.h"
+
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -255,15 +257,7 @@ void DisplayScaler::spread(const cv::Mat &rgb, const cv::Mat *mask, uchar *targe
 
 namespace {
 
-// One source row added to a small row's sums, value by value.
-__attribute__((target_clones("avx2", "default"))) void
-add_row(const uchar *__restrict rgb, int values, uint16_t *__restrict sums) {
-    for (int i = 0; i < values; ++i) {
-        sums[i] += rgb[i];
-    }
-}
-
-// The same where a mask is not 0; the rest counts as black.
+// One source row added to a small row's sums where a mask is not 0; the rest counts as black.
 void add_masked_row(const uchar *__restrict rgb, const uchar *__restrict mask, int width,
                     uint16_t *__restrict sums) {
     for (int x = 0; x < width; ++x) {
@@ -295,7 +289,7 @@ QPixmap DisplayScaler::to_small_pixmap(const cv::Mat &rgb, const cv::Mat *mask) 
                 add_masked_row(rgb.ptr<uchar>(row), mask->ptr<uchar>(row), rgb.cols,
                                row_sums_.data());
             } else {
-                add_row(rgb.ptr<uchar>(row), 3 * rgb.cols, row_sums_.data());
+                add_values(rgb.ptr<uchar>(row), row_sums_.data(), 3 * rgb.cols);
             }
         }
         auto *out = reinterpret_cast<QRgb *>(small.scanLine(y));

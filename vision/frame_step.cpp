@@ -8,6 +8,11 @@ bool usable(const cv::Mat &frame) {
            (channels == 1 || channels == 3 || channels == 4) && !field_region(frame.size()).empty();
 }
 
+// The mask the picture is shown under: the mask view's, or none for the colour view.
+const cv::Mat *shown_mask(const BallDetector::Detection &detection, const GameFlags &flags) {
+    return flags.cam_flag == CameraView::mask ? &detection.img_mask : nullptr;
+}
+
 } // namespace
 
 QPixmap blank_display_pixmap() {
@@ -55,8 +60,8 @@ bool FrameStep::draw_last_into(const GameFlags &flags, const QSize &room, uchar 
         return false;
     }
     const BallDetector::Detection &detection = detector_.detection();
-    const cv::Mat *mask = flags.cam_flag == CameraView::mask ? &detection.img_mask : nullptr;
-    return scaler_.draw_into(detection.video_color, mask, room, target, bytes_per_line);
+    return scaler_.draw_into(detection.video_color, shown_mask(detection, flags), room, target,
+                             bytes_per_line);
 }
 
 QPixmap FrameStep::picture_of(const BallDetector::Detection &detection, const GameFlags &flags,
@@ -64,7 +69,7 @@ QPixmap FrameStep::picture_of(const BallDetector::Detection &detection, const Ga
     if (picture == Picture::none) {
         return QPixmap();
     }
-    const cv::Mat *mask = flags.cam_flag == CameraView::mask ? &detection.img_mask : nullptr;
+    const cv::Mat *mask = shown_mask(detection, flags);
     if (picture == Picture::small) {
         QPixmap small = scaler_.to_small_pixmap(detection.video_color, mask);
         if (!small.isNull()) {
