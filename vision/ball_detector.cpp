@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -100,16 +101,34 @@ void BallDetector::threshold(const HsvBound &lower, const HsvBound &upper) {
         mask_part_ = cv::Rect(0, 0, img_mask.cols, img_mask.rows);
         return;
     }
-    // Each blurred row is tested while it is in the cache; no blurred image is kept.
     img_mask.create(rgb.size(), CV_8UC1);
+    img_mask.setTo(0);
+    mask_part_ = cv::Rect();
+    reach_.find(rgb, FieldBlur::radius, lower, upper);
+    const cv::Range columns = reach_.columns();
+    if (columns.empty()) {
+        return;
+    }
+    // The columns in reach and the blur's radius around them, as far as the picture goes: the
+    // blur of that strip equals the whole picture's within the columns in reach.
+    cv::Range strip(std::max(0, columns.start - FieldBlur::radius),
+                    std::min(rgb.cols, columns.end + FieldBlur::radius));
+    if (!blur_.blurs_by_rows(rgb.colRange(strip))) {
+        strip = cv::Range(0, rgb.cols);
+    }
+    const int skip = columns.start - strip.start;
+    // Each blurred row is tested while it is in the cache; no blurred image is kept.
     const HsvBand band(lower, upper);
     cv::Rect part;
-    blur_.blur_rows(rgb, [&](int y, const uchar *r, const uchar *g, const uchar *b) {
-        const cv::Range looked = band.test_row(r, g, b, img_mask.ptr<uchar>(y), img_mask.cols);
-        if (!looked.empty()) {
-            part |= cv::Rect(looked.start, y, looked.size(), 1);
-        }
-    });
+    blur_.blur_rows(rgb.colRange(strip), reach_.rows(),
+                    [&](int y, const uchar *r, const uchar *g, const uchar *b) {
+                        const cv::Range looked =
+                            band.test_row(r + skip, g + skip, b + skip,
+                                          img_mask.ptr<uchar>(y) + columns.start, columns.size());
+                        if (!looked.empty()) {
+                            part |= cv::Rect(columns.start + looked.start, y, looked.size(), 1);
+                        }
+                    });
     mask_part_ = part;
 }
 

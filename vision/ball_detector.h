@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vision/ball_sighting.h"
+#include "vision/band_reach.h"
 #include "vision/field_blur.h"
 #include "vision/hsv_band.h"
 
@@ -52,6 +53,7 @@ public:
 private:
     Detection detection_;
     FieldBlur blur_;
+    BandReach reach_;    // where the blur can hold the band: the rest is neither blurred nor tested
     cv::Mat blurred_;    // only where the blur and the band test cannot run row by row
     cv::Rect mask_part_; // the part of img_mask outside which no pixel is set
     cv::Mat eroded_;     // 0 outside the part being opened, between frames all 0

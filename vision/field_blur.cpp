@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kernel_size = 11;
-constexpr int half = kernel_size / 2;
+constexpr int half = FieldBlur::radius;
+constexpr int kernel_size = 2 * half + 1;
 constexpr int channels = 3;
 
 void library_blur(const cv::Mat &src, cv::Mat &dst) {
@@ -135,7 +135,13 @@ column_taps(const float *const *rows, uchar *__restrict out, int values, const f
 }
 
 void FieldBlur::blur_rows(const cv::Mat &src, const RowTaker &take) {
-    CV_Assert(src.type() == CV_8UC3 && blurs_by_rows(src));
+    blur_rows(src, std::vector<uchar>(src.rows, 1), take);
+}
+
+void FieldBlur::blur_rows(const cv::Mat &src, const std::vector<uchar> &wanted,
+                          const RowTaker &take) {
+    CV_Assert(src.type() == CV_8UC3 && blurs_by_rows(src) &&
+              wanted.size() == static_cast<size_t>(src.rows));
     const int width = src.cols;
     const int height = src.rows;
     const int values = width * channels;
@@ -143,11 +149,16 @@ void FieldBlur::blur_rows(const cv::Mat &src, const RowTaker &take) {
     window_.resize(static_cast<size_t>(kernel_size) * values);
     blurred_.resize(values);
     // Output row y needs source rows y - 5 .. y + 5, mirrored at the ends: never more than 11
-    // consecutive rows, so row r can live at r % 11 while the rows above it are used up.
+    // consecutive rows, so row r can live at r % 11 while the rows above it are used up. After
+    // rows left out, the window starts again at y - 5; mirrored rows lie within it as well.
     int next_source = 0;
     const float *column[kernel_size];
     for (int y = 0; y < height; ++y) {
-        for (; next_source <= std::min(height - 1, y + half); ++next_source) {
+        if (!wanted[y]) {
+            continue;
+        }
+        for (next_source = std::max(next_source, y - half);
+             next_source <= std::min(height - 1, y + half); ++next_source) {
             row_pass(src.ptr<uchar>(next_source), width,
                      window_.data() + (next_source % kernel_size) * values);
         }

@@ -16,6 +16,9 @@ class FieldBlur {
 public:
     FieldBlur();
 
+    // Each output pixel comes from the source pixels at most this many rows and columns away.
+    static constexpr int radius = 5;
+
     void apply(const cv::Mat &src, cv::Mat &dst);
 
     // Row y of the blur as three channel rows, in src's channel order, valid until the next.
@@ -27,6 +30,8 @@ public:
 
     // The blur of src, row by row from the top, each row handed to take().
     void blur_rows(const cv::Mat &src, const RowTaker &take);
+    // The same for the rows y where wanted[y] is not 0 only; the others cost nothing.
+    void blur_rows(const cv::Mat &src, const std::vector<uchar> &wanted, const RowTaker &take);
 
     // False when the library's result could not be reproduced at start-up; apply() then
     // calls cv::GaussianBlur itself.
