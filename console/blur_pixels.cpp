@@ -117,10 +117,51 @@ void widen_row(const uint32_t *row, int width, uint16_t *line) {
     }
 }
 
-} // namespace
+// Qt's rounding of a byte times a byte over 255, for the four channels of a pixel at once.
+uint32_t byte_mul(uint32_t pixel, uint32_t factor) {
+    uint64_t t = ((uint64_t{pixel} | (uint64_t{pixel} << 24)) & 0x00ff00ff00ff00ffULL) * factor;
+    t = ((t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8) &
+        0x00ff00ff00ff00ffULL;
+    return static_cast<uint32_t>(t) | static_cast<uint32_t>(t >> 24);
+}
 
-void add_enlarged(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
-                  QImage &out, std::vector<uint16_t> &wide) {
+void draw_pixel_over(uint32_t source, uint32_t &target) {
+    if (source >= 0xff000000u) {
+        target = source;
+    } else if (source != 0) {
+        target = source + byte_mul(target, 255 - (source >> 24));
+    }
+}
+
+// Two pixels' channels in 16-bit lanes times their factors over 255, rounded as above.
+__m128i times_over_255(__m128i channels, __m128i factors) {
+    __m128i t = _mm_mullo_epi16(channels, factors);
+    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(t, 8);
+}
+
+// Four pixels at a time in SSE2: the same products, then added byte by byte, which for
+// premultiplied pixels never carries from one channel into the next.
+__m128i four_pixels_over(__m128i source, __m128i target) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_srli_epi32(_mm_xor_si128(source, _mm_set1_epi32(-1)), 24);
+    // Each pixel's 255 - alpha in both 16-bit halves of its 32 bits, then in all four lanes.
+    const __m128i spread = _mm_or_si128(left, _mm_slli_epi32(left, 16));
+    const __m128i low =
+        times_over_255(_mm_unpacklo_epi8(target, zero), _mm_unpacklo_epi32(spread, spread));
+    const __m128i high =
+        times_over_255(_mm_unpackhi_epi8(target, zero), _mm_unpackhi_epi32(spread, spread));
+    return _mm_add_epi8(source, _mm_packus_epi16(low, high));
+}
+
+// The rows of the box, each composed into the row that `row_at` gives for it, then handed to
+// `landed`.
+template <typename RowAt, typename Landed>
+void compose_enlarged(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
+                      const ClearRuns *clear, EnlargeMemory &memory, RowAt row_at, Landed landed) {
+    std::vector<uint16_t> &wide = memory.wide;
+    // Where the base is clear, the row adds these zeros instead, read from the cache.
+    memory.zeros.assign(4 * static_cast<size_t>(box.width()), 0);
     constexpr int scale = blur_scale;
     const int width = small.width();
     const int height = small.height();
@@ -148,10 +189,11 @@ void add_enlarged(const QImage &base, const QImage &small, const QPoint &at, con
     const int last = 4 * std::clamp(at.x() + scale * width - box.x(), 0, box.width());
     for (int y = 0; y < box.height(); ++y) {
         const uchar *base_row = base.constScanLine(box.y() + y) + 4 * box.x();
-        uchar *out_row = out.scanLine(y);
+        uchar *out_row = row_at(y);
         const int row = box.y() + y - at.y();
         if (row < 0 || row >= scale * height || first >= last) {
             std::memcpy(out_row, base_row, static_cast<size_t>(4 * box.width()));
+            landed(y, out_row);
             continue;
         }
         std::memcpy(out_row, base_row, static_cast<size_t>(first));
@@ -164,11 +206,98 @@ void add_enlarged(const QImage &base, const QImage &small, const QPoint &at, con
         const uint16_t *near = widened(near_row);
         // Byte offset of the box's first covered column within the enlargement's row.
         const int skip = 4 * (box.x() - at.x()) + first;
-        add_row(base_row + first, centre + skip, near + skip,
-                static_cast<uint16_t>(scale - std::abs(lean)),
-                static_cast<uint16_t>(std::abs(lean)), inverse, half, out_row + first,
-                last - first);
+        const auto add_part = [&](const uchar *base_part, int from, int to) {
+            if (from < to) {
+                add_row(base_part + from, centre + skip + from - first, near + skip + from - first,
+                        static_cast<uint16_t>(scale - std::abs(lean)),
+                        static_cast<uint16_t>(std::abs(lean)), inverse, half, out_row + from,
+                        to - from);
+            }
+        };
+        const ClearRun run = clear ? clear->run_at(box.y() + y, box, first, last) : ClearRun{};
+        add_part(base_row, first, run.empty() ? last : run.from);
+        if (!run.empty()) {
+            add_part(memory.zeros.data(), run.from, run.to);
+            add_part(base_row, run.to, last);
+        }
+        landed(y, out_row);
     }
+}
+
+} // namespace
+
+void draw_over(const uint32_t *source, uint32_t *target, int count) {
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+        auto *t = reinterpret_cast<__m128i *>(target + i);
+        const bool all_opaque =
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff;
+        // Opaque pixels need nothing of what lies beneath: no read of the window's memory.
+        if (all_opaque) {
+            _mm_storeu_si128(t, s);
+        } else {
+            _mm_storeu_si128(t, four_pixels_over(s, _mm_loadu_si128(t)));
+        }
+    }
+    for (; i < count; ++i) {
+        draw_pixel_over(source[i], target[i]);
+    }
+}
+
+void ClearRuns::find(const QImage &image, const QRect &rows_of) {
+    area = rows_of & image.rect();
+    runs.assign(static_cast<size_t>(std::max(area.height(), 0)), {0, 0});
+    for (int y = 0; y < area.height(); ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(image.constScanLine(area.y() + y));
+        std::pair<int, int> longest{0, 0};
+        for (int x = area.left(); x <= area.right();) {
+            if (row[x] != 0) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end <= area.right() && row[end] == 0) {
+                ++end;
+            }
+            if (end - x > longest.second - longest.first) {
+                longest = {x, end};
+            }
+            x = end;
+        }
+        runs[static_cast<size_t>(y)] = longest;
+    }
+}
+
+ClearRun ClearRuns::run_at(int y, const QRect &box, int first, int last) const {
+    if (y < area.top() || y > area.bottom()) {
+        return {};
+    }
+    const auto [from, to] = runs[static_cast<size_t>(y - area.y())];
+    // As byte offsets into the box's row, within the columns the enlargement covers.
+    return ClearRun{std::clamp(4 * (from - box.x()), first, last),
+                    std::clamp(4 * (to - box.x()), first, last)};
+}
+
+void add_enlarged(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
+                  QImage &out, EnlargeMemory &memory, const ClearRuns *clear) {
+    compose_enlarged(
+        base, small, at, box, clear, memory, [&out](int y) { return out.scanLine(y); },
+        [](int, const uchar *) {});
+}
+
+void add_enlarged_over(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
+                       uchar *target, qsizetype bytes_per_line, EnlargeMemory &memory,
+                       const ClearRuns *clear) {
+    memory.row.resize(static_cast<size_t>(box.width()));
+    uchar *const row = reinterpret_cast<uchar *>(memory.row.data());
+    compose_enlarged(
+        base, small, at, box, clear, memory, [row](int) { return row; },
+        [&](int y, const uchar *composed) {
+            draw_over(reinterpret_cast<const uint32_t *>(composed),
+                      reinterpret_cast<uint32_t *>(target + y * bytes_per_line), box.width());
+        });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The pixel loops of the page blur's live picture, written for the vectoriser. The picture is
@@ -21,13 +22,45 @@ static_assert(blur_scale == 3, "the loops are written for a third");
 void shrink_into(const QImage &picture, QImage &into, const QPoint &at,
                  std::vector<uint16_t> &sums);
 
+// Per row of an image's area, its longest run of transparent black pixels, where adding the
+// image adds nothing: the blurred page's hole where the picture lies, less the page's spread.
+struct ClearRun {
+    int from = 0, to = 0; // byte offsets into a box's row
+    bool empty() const { return from >= to; }
+};
+struct ClearRuns {
+    QRect area;
+    std::vector<std::pair<int, int>> runs; // per row of the area: columns [first, second)
+
+    void find(const QImage &image, const QRect &rows_of);
+    // Row y's run within the box's bytes from `first` to `last`; empty outside the area.
+    ClearRun run_at(int y, const QRect &box, int first, int last) const;
+};
+
+// Working memory of the enlargement, kept by the caller from one call to the next.
+struct EnlargeMemory {
+    std::vector<uint16_t> wide;
+    std::vector<uint32_t> row;
+    std::vector<uchar> zeros;
+};
+
 // `out` (32-bit, the size of `box`) = `base` within `box`, plus, channel by channel and
 // saturating, `small` (32-bit, premultiplied) enlarged three times by linear interpolation
 // between pixel centres, as a smooth enlargement does, with the enlarged image's top left at
-// `at`. `box` and `at` in `base`'s coordinates. `wide` is working memory, kept by the caller
-// from one call to the next.
+// `at`. `box` and `at` in `base`'s coordinates. Where `clear` (if given, found in `base`) says
+// the base is transparent black, the base is not read.
 void add_enlarged(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
-                  QImage &out, std::vector<uint16_t> &wide);
+                  QImage &out, EnlargeMemory &memory, const ClearRuns *clear = nullptr);
+
+// The same composed row by row and drawn over `target`'s rows, the box's top row at `target`,
+// as Qt draws a premultiplied image over another (draw_over).
+void add_enlarged_over(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
+                       uchar *target, qsizetype bytes_per_line, EnlargeMemory &memory,
+                       const ClearRuns *clear = nullptr);
+
+// `count` premultiplied pixels drawn over `target` as Qt's raster engine draws them: straight
+// where a pixel is opaque, else blended with what lies there, rounded as Qt rounds.
+void draw_over(const uint32_t *source, uint32_t *target, int count);
 
 // `image` (32-bit, premultiplied) blurred in place by an exponential fall-off, `decay` per
 // pixel, forwards and backwards along each column and each row, as Qt's own blur does; beyond

@@ -1,9 +1,10 @@
 #include "console/live_picture_painter.h"
 
+#include "console/raster_room.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
-#include <QPaintEngine>
 #include <QPainter>
 
 LivePicturePainter::LivePicturePainter(QLabel *label) : QObject(label), label_(label) {
@@ -35,32 +36,9 @@ QPixmap LivePicturePainter::shown_picture() const {
     return showing_source_ ? source_.picture() : label_->pixmap(Qt::ReturnByValue);
 }
 
-// Only where the painter would copy the picture's rows unchanged: a 32-bit image of the
-// raster engine, moved but not scaled, fully opaque, and the whole label to be repainted (a
-// widget over part of it that Qt leaves out of the repaint must not be painted over).
 bool LivePicturePainter::draw_source_into_device(QPainter &painter) const {
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster ||
-        engine->paintDevice()->devType() != QInternal::Image) {
-        return false;
-    }
-    auto *device = static_cast<QImage *>(engine->paintDevice());
-    const QImage::Format format = device->format();
-    const bool plain_format = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                              format == QImage::Format_ARGB32_Premultiplied;
-    const QTransform transform = painter.deviceTransform();
-    if (!plain_format || !device->isDetached() || device->devicePixelRatio() != 1.0 ||
-        transform.type() > QTransform::TxTranslate || painter.opacity() != 1.0 ||
-        painter.hasClipping()) {
-        return false;
-    }
-    const QRect room(transform.map(QPoint(0, 0)), label_->size());
-    const QRegion clip = engine->systemClip();
-    if (!device->rect().contains(room) || (!clip.isEmpty() && !(QRegion(room) - clip).isEmpty())) {
-        return false;
-    }
-    uchar *corner = device->bits() + room.y() * device->bytesPerLine() + 4 * room.x();
-    return source_.draw_into(room.size(), corner, device->bytesPerLine());
+    const RasterRoom room = raster_room(painter, label_->rect());
+    return room.corner && source_.draw_into(label_->size(), room.corner, room.bytes_per_line);
 }
 
 bool LivePicturePainter::eventFilter(QObject *watched, QEvent *event) {

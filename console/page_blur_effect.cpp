@@ -1,6 +1,7 @@
 #include "console/page_blur_effect.h"
 
 #include "console/blur_pixels.h"
+#include "console/raster_room.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -210,6 +211,21 @@ void PageBlurEffect::blur_picture(const QPixmap &picture) {
         picture_rect().topLeft() - QPoint(picture_padding, picture_padding) * picture_scale;
 }
 
+// The page and the picture, both blurred, composed row by row straight over the window's
+// backing store where the painter lets them be: for a camera frame, the picture's rectangle,
+// with no image of it made first and then drawn.
+bool PageBlurEffect::draw_into_device(QPainter &painter, const QRect &box) {
+    const RasterRoom room = raster_room(painter, box);
+    const bool premultiplied =
+        room.format == QImage::Format_RGB32 || room.format == QImage::Format_ARGB32_Premultiplied;
+    if (!room.corner || !premultiplied) {
+        return false;
+    }
+    add_enlarged_over(page_blur_, picture_blur_, picture_blur_at_, box, room.corner,
+                      room.bytes_per_line, enlarge_, &page_clear_);
+    return true;
+}
+
 void PageBlurEffect::draw(QPainter *painter) {
     const QRect page = page_->rect();
     // What Qt repaints: the paint engine's system clip, in the page's own coordinates.
@@ -234,6 +250,7 @@ void PageBlurEffect::draw(QPainter *painter) {
         page_sharp_.fill(Qt::transparent);
         render_changes(page);
         blur_page_around(page);
+        page_clear_.area = QRect();
     } else {
         // Whatever a new picture does not account for has changed on the page itself, and
         // only where its pixels did: a dialog that opens repaints the whole page.
@@ -246,15 +263,23 @@ void PageBlurEffect::draw(QPainter *painter) {
         }
         for (const QRect &rect : blur_areas(changed)) {
             blur_page_around(rect);
+            page_clear_.area = QRect(); // found again below
         }
+    }
+    if (with_hole_ && page_clear_.area != (picture_rect() & page)) {
+        page_clear_.find(page_blur_, picture_rect());
     }
 
     const QRect box = dirty.boundingRect();
+    if (with_hole_ && dirty.rectCount() == 1 && draw_into_device(*painter, box)) {
+        return;
+    }
     if (shown_.size() != box.size()) {
         shown_ = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
     }
     if (with_hole_) {
-        add_enlarged(page_blur_, picture_blur_, picture_blur_at_, box, shown_, widened_);
+        add_enlarged(page_blur_, picture_blur_, picture_blur_at_, box, shown_, enlarge_,
+                     &page_clear_);
     } else {
         QPainter copy(&shown_);
         copy.setCompositionMode(QPainter::CompositionMode_Source);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/blur_pixels.h"
+
 #include <QGraphicsBlurEffect>
 #include <QImage>
 #include <QPixmap>
@@ -46,20 +48,22 @@ private:
     QRegion render_changes(const QRect &area);
     void blur_page_around(const QRect &changed);
     void blur_picture(const QPixmap &picture);
+    bool draw_into_device(QPainter &painter, const QRect &box);
 
     QWidget *page_;
     QLabel *picture_;
     QImage page_sharp_; // the page as last rendered for its blur, with the same hole
     QImage page_blur_;  // the blurred page; a hole where the picture lies, while it covers it
     bool with_hole_ = false;
-    QImage picture_blur_; // the blurred third-size picture, with room for its spread
+    ClearRuns page_clear_; // where the blurred page's hole is clear, within the picture
+    QImage picture_blur_;  // the blurred third-size picture, with room for its spread
     QPoint picture_blur_at_;
     // The blur's, the enlargement's and what is drawn: working memory kept from one repaint
     // to the next.
     std::vector<uint16_t> shrink_sums_;
     std::vector<float> blur_state_;
     QImage blur_turned_;
-    std::vector<uint16_t> widened_;
+    EnlargeMemory enlarge_;
     QImage shown_;
     qint64 picture_key_ = 0;
 };

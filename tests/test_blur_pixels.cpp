@@ -3,6 +3,7 @@
 // agree with the formula on the first, last and every other pixel.
 #include "console/blur_pixels.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <algorithm>
@@ -64,6 +65,8 @@ private slots:
     void shrink_averages_each_block();
     void enlargement_interpolates_between_centres_data() { sizes_data(); }
     void enlargement_interpolates_between_centres();
+    void enlargement_drawn_over_as_qt_draws_it_data() { sizes_data(); }
+    void enlargement_drawn_over_as_qt_draws_it();
     void blur_falls_off_along_columns_then_rows_data() { sizes_data(); }
     void blur_falls_off_along_columns_then_rows();
 };
@@ -115,8 +118,8 @@ void BlurPixelsTest::enlargement_interpolates_between_centres() {
     // The box starts inside the enlargement and reaches past it on the right and below.
     const QRect box(2, 6, base.width() - 2, base.height() - 6);
     QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint16_t> wide;
-    add_enlarged(base, picture, at, box, out, wide);
+    EnlargeMemory memory;
+    add_enlarged(base, picture, at, box, out, memory);
     const auto clamped = [](int i, int size) { return std::clamp(i, 0, size - 1); };
     for (int y = 0; y < box.height(); ++y) {
         for (int x = 0; x < box.width(); ++x) {
@@ -154,6 +157,52 @@ void BlurPixelsTest::enlargement_interpolates_between_centres() {
                                          .arg(expected)));
                 }
             }
+        }
+    }
+}
+
+// Composed straight over a window's pixels, the enlargement leaves them as Qt's raster engine
+// leaves them drawing the composed image there: over opaque and see-through pages (runs of
+// opaque pixels copied, the rest blended), into windows with and without alpha. A page with a
+// clear hole gives the same whether the hole is read or known to be clear.
+void BlurPixelsTest::enlargement_drawn_over_as_qt_draws_it() {
+    QFETCH(QSize, small);
+    const QImage picture = noise(small, QImage::Format_ARGB32_Premultiplied, 5);
+    const QSize page = small * blur_scale + QSize(9, 7);
+    const QPoint at(5, 4);
+    const QRect box(2, 6, page.width() - 3, page.height() - 7);
+    for (const QImage::Format window_format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const QImage::Format page_format :
+             {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            QImage base =
+                noise(page, page_format, 6).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            // A hole of clear pixels with uneven sides, its rows inside the box, its top and bottom
+            // beyond it.
+            for (int y = 1; y < page.height() - 1; ++y) {
+                for (int x = 4 + y % 3; x < page.width() - 5 - y % 2; ++x) {
+                    base.setPixel(x, y, 0);
+                }
+            }
+            const QImage window = noise(page + QSize(3, 2), window_format, 7);
+            QImage composed(box.size(), QImage::Format_ARGB32_Premultiplied);
+            EnlargeMemory memory;
+            add_enlarged(base, picture, at, box, composed, memory);
+            QImage expected = window;
+            QPainter(&expected).drawImage(box.topLeft(), composed);
+            ClearRuns clear;
+            clear.find(base, QRect(QPoint(0, 3), page));
+            const ClearRuns *const knowns[] = {nullptr, &clear};
+            for (const ClearRuns *known : knowns) {
+                QImage ours = window;
+                add_enlarged_over(base, picture, at, box,
+                                  ours.bits() + box.y() * ours.bytesPerLine() + 4 * box.x(),
+                                  ours.bytesPerLine(), memory, known);
+                QCOMPARE(ours, expected);
+            }
+            QImage composed_knowing(box.size(), QImage::Format_ARGB32_Premultiplied);
+            add_enlarged(base, picture, at, box, composed_knowing, memory, &clear);
+            QCOMPARE(composed_knowing, composed);
         }
     }
 }
