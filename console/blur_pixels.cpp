@@ -3,6 +3,7 @@
 #include "vision/value_sums.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -303,24 +304,29 @@ void add_enlarged_over(const QImage &base, const QImage &small, const QPoint &at
 namespace {
 
 // One pass of the exponential blur down every column of a row at once: each value becomes a
-// mix of itself and the result in the row before, which falls off by `decay` per pixel;
-// `state` holds each column's result so far. Rounded to a level after each pass.
+// mix of itself and the result in the row before, which falls off by `decay` (in 1/32768) per
+// pixel; `state` holds each column's result so far in 1/128 of a level, and the row gets it
+// rounded to a level. Sixteen-bit lanes: a mix of two values stays between them.
 __attribute__((target_clones("avx2", "default"))) void
-blur_columns(uchar *__restrict row, float *__restrict state, int values, float decay) {
+blur_columns(uchar *__restrict row, int16_t *__restrict state, int values, int16_t decay) {
     for (int i = 0; i < values; ++i) {
-        state[i] = row[i] + decay * (state[i] - row[i]);
-        row[i] = static_cast<uchar>(state[i] + 0.5f);
+        const auto level = static_cast<int16_t>(row[i] << 7);
+        const auto apart = static_cast<int16_t>(state[i] - level);
+        const auto mixed = static_cast<int16_t>(
+            level + static_cast<int16_t>((static_cast<int32_t>(apart) * decay + (1 << 14)) >> 15));
+        state[i] = mixed;
+        row[i] = static_cast<uchar>((mixed + 64) >> 7);
     }
 }
 
 // Down and up every column; beyond the image counts as transparent.
-void blur_down_and_up(QImage &image, float decay, std::vector<float> &state) {
+void blur_down_and_up(QImage &image, int16_t decay, std::vector<int16_t> &state) {
     const int values = 4 * image.width();
-    state.assign(static_cast<size_t>(values), 0.f);
+    state.assign(static_cast<size_t>(values), 0);
     for (int y = 0; y < image.height(); ++y) {
         blur_columns(image.scanLine(y), state.data(), values, decay);
     }
-    std::fill(state.begin(), state.end(), 0.f);
+    std::fill(state.begin(), state.end(), int16_t{0});
     for (int y = image.height() - 1; y >= 0; --y) {
         blur_columns(image.scanLine(y), state.data(), values, decay);
     }
@@ -373,14 +379,19 @@ void transpose(const QImage &from, QImage &to) {
 
 } // namespace
 
-void exponential_blur(QImage &image, float decay, std::vector<float> &state, QImage &turned) {
-    blur_down_and_up(image, decay, state);
+int16_t blur_decay(float decay) {
+    return static_cast<int16_t>(std::lround(std::clamp(decay, 0.f, 1.f) * 32767.f));
+}
+
+void exponential_blur(QImage &image, float decay, std::vector<int16_t> &state, QImage &turned) {
+    const int16_t fixed_decay = blur_decay(decay);
+    blur_down_and_up(image, fixed_decay, state);
     // Along the rows as down the columns of the image turned, where every column's pass runs
     // side by side with the others'.
     if (turned.width() != image.height() || turned.height() != image.width()) {
         turned = QImage(image.height(), image.width(), image.format());
     }
     transpose(image, turned);
-    blur_down_and_up(turned, decay, state);
+    blur_down_and_up(turned, fixed_decay, state);
     transpose(turned, image);
 }

@@ -64,5 +64,10 @@ void draw_over(const uint32_t *source, uint32_t *target, int count);
 
 // `image` (32-bit, premultiplied) blurred in place by an exponential fall-off, `decay` per
 // pixel, forwards and backwards along each column and each row, as Qt's own blur does; beyond
-// the image counts as transparent. `state` and `turned` are working memory kept by the caller.
-void exponential_blur(QImage &image, float decay, std::vector<float> &state, QImage &turned);
+// the image counts as transparent. Each pass mixes in sixteen-bit fixed point: the fall-off
+// as blur_decay() gives it, each value so far in 1/128 of a level, rounded to a level after
+// every pass. `state` and `turned` are working memory kept by the caller.
+void exponential_blur(QImage &image, float decay, std::vector<int16_t> &state, QImage &turned);
+
+// `decay` (0 to 1) in 1/32768, as the blur mixes with it.
+int16_t blur_decay(float decay);

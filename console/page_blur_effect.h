@@ -61,7 +61,7 @@ private:
     // The blur's, the enlargement's and what is drawn: working memory kept from one repaint
     // to the next.
     std::vector<uint16_t> shrink_sums_;
-    std::vector<float> blur_state_;
+    std::vector<int16_t> blur_state_;
     QImage blur_turned_;
     EnlargeMemory enlarge_;
     QImage shown_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <type_traits>
 
 namespace {
 
@@ -31,27 +32,37 @@ int channel(QRgb pixel, int c) {
     return values[c];
 }
 
-// The exponential fall-off one value at a time, as its description reads.
-void blur_by_pixel(std::vector<std::vector<float>> &values, float decay) {
+// The exponential fall-off one value at a time, as its description reads: in floating point,
+// rounded to a level after each pass, or in the blur's own fixed point.
+template <typename Value> void blur_by_pixel(std::vector<std::vector<Value>> &values, float decay) {
     const int height = int(values.size());
     const int width = int(values[0].size());
-    const auto pass = [&](auto &&at, int length) {
+    const int fixed_decay = blur_decay(decay);
+    const auto pass = [&](auto &&at, int length, int from, int step) {
         float state = 0.f;
-        for (int i = 0; i < length; ++i) {
-            state = at(i) + decay * (state - at(i));
-            at(i) = static_cast<uchar>(state + 0.5f);
-        }
-        state = 0.f;
-        for (int i = length - 1; i >= 0; --i) {
-            state = at(i) + decay * (state - at(i));
-            at(i) = static_cast<uchar>(state + 0.5f);
+        int fixed_state = 0; // in 1/128 of a level
+        for (int i = from; i >= 0 && i < length; i += step) {
+            if constexpr (std::is_same_v<Value, float>) {
+                state = at(i) + decay * (state - at(i));
+                at(i) = static_cast<uchar>(state + 0.5f);
+            } else {
+                const int level = 128 * at(i);
+                fixed_state =
+                    level +
+                    int(std::floor((double(fixed_state - level) * fixed_decay + 16384) / 32768.0));
+                at(i) = int(std::floor((fixed_state + 64) / 128.0));
+            }
         }
     };
+    const auto both_ways = [&](auto &&at, int length) {
+        pass(at, length, 0, 1);
+        pass(at, length, length - 1, -1);
+    };
     for (int x = 0; x < width; ++x) {
-        pass([&](int y) -> float & { return values[y][x]; }, height);
+        both_ways([&](int y) -> Value & { return values[y][x]; }, height);
     }
     for (int y = 0; y < height; ++y) {
-        pass([&](int x) -> float & { return values[y][x]; }, width);
+        both_ways([&](int x) -> Value & { return values[y][x]; }, width);
     }
 }
 
@@ -207,29 +218,45 @@ void BlurPixelsTest::enlargement_drawn_over_as_qt_draws_it() {
     }
 }
 
+// The blur's fixed point exactly, and within a level of the fall-off in floating point.
 void BlurPixelsTest::blur_falls_off_along_columns_then_rows() {
     QFETCH(QSize, small);
     QImage image = noise(small, QImage::Format_ARGB32_Premultiplied, 4);
-    std::vector<std::vector<std::vector<float>>> planes(
-        4, std::vector<std::vector<float>>(small.height(), std::vector<float>(small.width())));
-    for (int y = 0; y < small.height(); ++y) {
-        for (int x = 0; x < small.width(); ++x) {
-            for (int c = 0; c < 4; ++c) {
-                planes[c][y][x] = float(channel(image.pixel(x, y), c));
+    const auto planes_of = [&](auto zero) {
+        using Value = decltype(zero);
+        std::vector<std::vector<std::vector<Value>>> planes(
+            4, std::vector<std::vector<Value>>(small.height(), std::vector<Value>(small.width())));
+        for (int y = 0; y < small.height(); ++y) {
+            for (int x = 0; x < small.width(); ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    planes[c][y][x] = Value(channel(image.pixel(x, y), c));
+                }
             }
         }
-    }
+        return planes;
+    };
+    auto fixed = planes_of(0);
+    auto floating = planes_of(0.f);
     constexpr float decay = 0.61f;
-    std::vector<float> state;
+    std::vector<int16_t> state;
     QImage turned;
     exponential_blur(image, decay, state, turned);
     for (int c = 0; c < 4; ++c) {
-        blur_by_pixel(planes[c], decay);
+        blur_by_pixel(fixed[c], decay);
+        blur_by_pixel(floating[c], decay);
     }
     for (int y = 0; y < small.height(); ++y) {
         for (int x = 0; x < small.width(); ++x) {
             for (int c = 0; c < 4; ++c) {
-                QCOMPARE(channel(image.pixel(x, y), c), int(planes[c][y][x]));
+                const int got = channel(image.pixel(x, y), c);
+                QCOMPARE(got, fixed[c][y][x]);
+                QVERIFY2(std::abs(got - int(floating[c][y][x])) <= 1,
+                         qPrintable(QStringLiteral("(%1, %2) channel %3: %4, floating %5")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(c)
+                                        .arg(got)
+                                        .arg(floating[c][y][x])));
             }
         }
     }
