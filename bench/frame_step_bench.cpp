@@ -210,6 +210,19 @@ void step_to_pixmap(benchmark::State &state) {
     }
 }
 
+// The third-size picture the blur behind a dialog starts from.
+void step_to_small_pixmap(benchmark::State &state) {
+    const cv::Mat frame = frame_for(state);
+    FrameStep step;
+    const BallDetector::Detection &d = step.detector().detect(frame, lower, upper);
+    const bool mask_view = state.range(1) == 1;
+    for (auto _ : state) {
+        QPixmap pixmap =
+            step.scaler().to_small_pixmap(d.video_color, mask_view ? &d.img_mask : nullptr);
+        benchmark::DoNotOptimize(pixmap.cacheKey());
+    }
+}
+
 void with_and_without_ball(benchmark::internal::Benchmark *b) {
     b->ArgNames({"ball"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }
@@ -239,6 +252,7 @@ BENCHMARK(step_mark_ball)->Apply(with_and_without_ball);
 BENCHMARK(plain_scaled)->Apply(with_and_without_ball);
 BENCHMARK(plain_from_image)->Apply(with_and_without_ball);
 BENCHMARK(step_to_pixmap)->Apply(both_views);
+BENCHMARK(step_to_small_pixmap)->Apply(both_views);
 
 int main(int argc, char **argv) {
     // Pixmaps need a GUI application; no window is shown.
