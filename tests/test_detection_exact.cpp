@@ -181,6 +181,16 @@ void DetectionExactTest::scaling_matches_qt_data() {
     QTest::newRow("2 rows") << cv::Size(420, 2) << true;
     QTest::newRow("odd") << cv::Size(137, 211) << true;
     QTest::newRow("wider than the display") << cv::Size(700, 100) << true;
+    // Small pictures where each two source columns and rows become three display ones, as for
+    // the full region, worked out four small pixels at a time: an odd small width, a row just
+    // long enough for one four, and one too short for any.
+    QTest::newRow("418 x 320") << cv::Size(418, 320) << true;
+    QTest::newRow("10 x 320") << cv::Size(10, 320) << true;
+    QTest::newRow("8 x 320") << cv::Size(8, 320) << true;
+    // Small pictures from other maps, by the sums of whole rows: two to three columns but not
+    // rows, and one to two both ways.
+    QTest::newRow("2 x 300") << cv::Size(2, 300) << true;
+    QTest::newRow("300 x 240") << cv::Size(300, 240) << true;
     // Beyond the sizes whose map the scaler reads from Qt: Qt scales each picture itself.
     QTest::newRow("wider than a map") << cv::Size(4097, 40) << false;
     QTest::newRow("taller than a map") << cv::Size(30, 4097) << false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <immintrin.h>
+#include <optional>
 
 const QSize DisplayScaler::bounds(640, 480);
 
@@ -108,6 +109,23 @@ std::vector<int> six_from_four(const std::vector<int> &columns) {
     return std::vector<int>(columns.begin(), columns.begin() + 6);
 }
 
+// How many of a small pixel's three display columns (or rows) the map takes from the second of
+// its two source columns, 2x and 2x + 1: the same one or two for every x when each two source
+// columns become three display columns; none when the map is not that.
+std::optional<int> second_of_pair(const std::vector<int> &map) {
+    if (map.size() < 3 || map.size() % 3 != 0) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < map.size(); ++i) {
+        const int offset = map[i] - 2 * static_cast<int>(i / 3);
+        if (offset != map[i % 3] || offset < 0 || offset > 1) {
+            return std::nullopt;
+        }
+    }
+    const int second = static_cast<int>(std::count(map.begin(), map.begin() + 3, 1));
+    return second == 1 || second == 2 ? std::optional<int>(second) : std::nullopt;
+}
+
 // RGB bytes to a QRgb's blue, green, red, with the alpha byte zeroed for the OR after.
 __attribute__((target("ssse3"))) __m128i shuffle_for(const int *sources) {
     alignas(16) signed char bytes[16];
@@ -150,6 +168,7 @@ __attribute__((target("ssse3"))) void spread_six_from_four(const uchar *rgb, int
 void DisplayScaler::learn_map(const QSize &source) {
     source_size_ = source;
     six_from_four_.clear();
+    small_pairs_.reset();
     source_columns_.clear();
     source_rows_.clear();
     // The coordinates fit 12 bits each, far beyond the field region.
@@ -180,6 +199,15 @@ void DisplayScaler::learn_map(const QSize &source) {
     six_from_four_ = __builtin_cpu_supports("ssse3") ? six_from_four(columns) : std::vector<int>();
     source_columns_ = std::move(columns);
     source_rows_ = std::move(rows);
+    learn_small_pairs();
+}
+
+void DisplayScaler::learn_small_pairs() {
+    const std::optional<int> column = second_of_pair(source_columns_);
+    const std::optional<int> row = second_of_pair(source_rows_);
+    if (column && row && __builtin_cpu_supports("ssse3")) {
+        small_pairs_ = SmallPairs{*column, *row};
+    }
 }
 
 QImage DisplayScaler::scaled_by_qt(const cv::Mat &rgb, const cv::Mat *mask) const {
@@ -267,18 +295,163 @@ void add_masked_row(const uchar *__restrict rgb, const uchar *__restrict mask, i
     }
 }
 
+constexpr int block = DisplayScaler::small_scale * DisplayScaler::small_scale;
+
+// A block's sum over 9, rounded down, as a multiply and a 16-bit shift: exact for every sum of
+// nine bytes, as the check below shows.
+constexpr int ninth_multiplier = 7282;
+constexpr bool ninths_exact() {
+    for (int sum = 0; sum <= block * 255; ++sum) {
+        if ((sum * ninth_multiplier) >> 16 != sum / block) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ninths_exact(), "the multiply-shift must divide every block sum exactly");
+
+// A small row's two source rows, 2y and 2y + 1 (masked already in the mask view), and how a
+// block weighs their pixels 2x and 2x + 1.
+struct RowPair {
+    RowPair(const uchar *first, const uchar *second, int bytes, int second_column, int second_row)
+        : first(first), second(second), bytes(bytes), second_row(second_row) {
+        const int first_column = 3 - second_column;
+        const int first_row = 3 - second_row;
+        first_weights[0] = first_row * first_column;
+        first_weights[1] = first_row * second_column;
+        second_weights[0] = second_row * first_column;
+        second_weights[1] = second_row * second_column;
+    }
+    const uchar *first;
+    const uchar *second;
+    int bytes; // each row's length
+    int second_row;
+    int first_weights[2];
+    int second_weights[2];
+};
+
+// Two small pixels' source pixels, 2x .. 2x + 3 in the 16 bytes loaded from pixel 2x, set out
+// as byte pairs (one per source column) in a QRgb's order, blue, green, red and a zero pair
+// for alpha, for pmaddubsw to weigh and add.
+__attribute__((target("ssse3"))) __m128i pairs_shuffle() {
+    alignas(16) signed char bytes[16];
+    for (int pixel = 0; pixel < 2; ++pixel) {
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 2; ++k) {
+                bytes[8 * pixel + 2 * c + k] =
+                    static_cast<signed char>(3 * (2 * pixel + k) + 2 - c);
+            }
+        }
+        bytes[8 * pixel + 6] = bytes[8 * pixel + 7] = -128;
+    }
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(bytes));
+}
+
+// A pixel pair's two weights as pmaddubsw takes them, in every byte pair.
+__attribute__((target("ssse3"))) __m128i weights_of(const int *weights) {
+    return _mm_set1_epi16(static_cast<short>(weights[0] | (weights[1] << 8)));
+}
+
+// The shuffle and the two rows' weights.
+struct Weighing {
+    __m128i shuffle;
+    __m128i first;
+    __m128i second;
+};
+
+__attribute__((target("ssse3"))) Weighing weighing_of(const RowPair &rows) {
+    return {pairs_shuffle(), weights_of(rows.first_weights), weights_of(rows.second_weights)};
+}
+
+// Two small pixels' means, as 16-bit blue, green, red and zero, from the 16 bytes at both rows'
+// byte `byte`.
+__attribute__((target("ssse3"))) __m128i two_means(const RowPair &rows, int byte,
+                                                   const Weighing &weighing) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows.first + byte));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows.second + byte));
+    const __m128i sums = _mm_add_epi16(
+        _mm_maddubs_epi16(_mm_shuffle_epi8(first, weighing.shuffle), weighing.first),
+        _mm_maddubs_epi16(_mm_shuffle_epi8(second, weighing.shuffle), weighing.second));
+    return _mm_mulhi_epu16(sums, _mm_set1_epi16(static_cast<short>(ninth_multiplier)));
+}
+
+// A small row's pixels from its start, four at a time while their loads stay in the rows (bytes
+// 6x .. 6x + 27); returns the first pixel not done.
+__attribute__((target("ssse3"))) int shrink_by_fours(const RowPair rows, int width,
+                                                     QRgb *__restrict out) {
+    const Weighing weighing = weighing_of(rows);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    for (; x + 4 <= width && 6 * x + 28 <= rows.bytes; x += 4) {
+        const __m128i means = _mm_packus_epi16(two_means(rows, 6 * x, weighing),
+                                               two_means(rows, 6 * x + 12, weighing));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_or_si128(means, opaque));
+    }
+    return x;
+}
+
+// Small pixels from `x` to the row's end by the column map, where a load would pass the rows.
+void shrink_by_columns(const RowPair &rows, const int *columns, int x, int width,
+                       QRgb *__restrict out) {
+    const int first_row = 3 - rows.second_row;
+    for (; x < width; ++x) {
+        int sums[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            const int byte = 3 * columns[3 * x + k];
+            for (int c = 0; c < 3; ++c) {
+                sums[c] +=
+                    first_row * rows.first[byte + c] + rows.second_row * rows.second[byte + c];
+            }
+        }
+        out[x] = qRgb(sums[0] / block, sums[1] / block, sums[2] / block);
+    }
+}
+
 } // namespace
+
+bool DisplayScaler::has_small_size() const {
+    return !source_columns_.empty() && scaled_size_.width() % small_scale == 0 &&
+           scaled_size_.height() % small_scale == 0;
+}
 
 QPixmap DisplayScaler::to_small_pixmap(const cv::Mat &rgb, const cv::Mat *mask) {
     learn_map_of(rgb);
-    if (source_columns_.empty() || scaled_size_.width() % small_scale != 0 ||
-        scaled_size_.height() % small_scale != 0) {
+    if (!has_small_size()) {
         return QPixmap();
     }
+    QImage small(scaled_size_ / small_scale, QImage::Format_RGB32);
+    if (small_pairs_) {
+        shrink_pairs(rgb, mask, small);
+    } else {
+        shrink_by_row_sums(rgb, mask, small);
+    }
+    return QPixmap::fromImage(std::move(small));
+}
+
+const uchar *DisplayScaler::shown_row(const cv::Mat &rgb, const cv::Mat *mask, int row,
+                                      std::vector<uchar> &masked) {
+    if (!mask) {
+        return rgb.ptr<uchar>(row);
+    }
+    mask_row(rgb.ptr<uchar>(row), mask->ptr<uchar>(row), rgb.cols, masked);
+    return masked.data();
+}
+
+void DisplayScaler::shrink_pairs(const cv::Mat &rgb, const cv::Mat *mask, QImage &small) {
+    const int width = small.width();
+    for (int y = 0; y < small.height(); ++y) {
+        const uchar *first = shown_row(rgb, mask, 2 * y, masked_pair_[0]);
+        const uchar *second = shown_row(rgb, mask, 2 * y + 1, masked_pair_[1]);
+        const RowPair rows(first, second, 3 * rgb.cols, small_pairs_->column, small_pairs_->row);
+        auto *out = reinterpret_cast<QRgb *>(small.scanLine(y));
+        const int done = shrink_by_fours(rows, width, out);
+        shrink_by_columns(rows, source_columns_.data(), done, width, out);
+    }
+}
+
+void DisplayScaler::shrink_by_row_sums(const cv::Mat &rgb, const cv::Mat *mask, QImage &small) {
     // A block of the display picture is the sum of its display rows' source rows, each as
     // often as the map repeats it, taken at its display columns' source columns.
-    QImage small(scaled_size_ / small_scale, QImage::Format_RGB32);
-    constexpr int block = small_scale * small_scale;
     const int *columns = source_columns_.data();
     row_sums_.resize(3 * static_cast<size_t>(rgb.cols));
     for (int y = 0; y < small.height(); ++y) {
@@ -304,5 +477,4 @@ QPixmap DisplayScaler::to_small_pixmap(const cv::Mat &rgb, const cv::Mat *mask) 
             out[x] = qRgb(sum[0] / block, sum[1] / block, sum[2] / block);
         }
     }
-    return QPixmap::fromImage(std::move(small));
 }

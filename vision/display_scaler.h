@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The display pixmap of a field-region picture: QImage::scaled to fit 640 x 480 with
@@ -46,8 +47,15 @@ public:
 private:
     void learn_map(const QSize &source);
     void learn_map_of(const cv::Mat &rgb);
+    void learn_small_pairs();
     void spread(const cv::Mat &rgb, const cv::Mat *mask, uchar *target, qsizetype bytes_per_line);
     QImage scaled_by_qt(const cv::Mat &rgb, const cv::Mat *mask) const;
+    bool has_small_size() const;
+    // A source row as shown: itself, or its copy in `masked`, black where the mask is 0.
+    static const uchar *shown_row(const cv::Mat &rgb, const cv::Mat *mask, int row,
+                                  std::vector<uchar> &masked);
+    void shrink_pairs(const cv::Mat &rgb, const cv::Mat *mask, QImage &small);
+    void shrink_by_row_sums(const cv::Mat &rgb, const cv::Mat *mask, QImage &small);
 
     QSize source_size_;
     QSize scaled_size_;
@@ -58,4 +66,14 @@ private:
     std::vector<QRgb> source_row_;   // the source row being spread, as 32-bit pixels
     std::vector<uchar> masked_row_;  // the source row being spread, black where masked
     std::vector<uint16_t> row_sums_; // a small row's source rows added up, value by value
+    // When the map takes each small pixel's three display columns from source columns 2x and
+    // 2x + 1, and its rows from rows 2y and 2y + 1, as for the full region: how many come from
+    // the second column and the second row. A block is then a fixed weighing of four source
+    // pixels.
+    struct SmallPairs {
+        int column;
+        int row;
+    };
+    std::optional<SmallPairs> small_pairs_;
+    std::vector<uchar> masked_pair_[2]; // a small row's two source rows, black where masked
 };
