@@ -124,13 +124,13 @@ __attribute__((target("avx2"))) int note_tiles_avx2(const uchar *r_row, const uc
     return x;
 }
 
-// One row of interleaved pixels, split into planes, then its tiles noted with the widest
-// lanes the processor has.
 __attribute__((target_clones("avx2", "default"))) void
 split_row(const uchar *__restrict pixels, int width, uchar *__restrict planes) {
     split_channels(pixels, width, planes, planes + width, planes + 2 * width);
 }
 
+// One row of interleaved pixels, split into planes, then its tiles noted with the widest
+// lanes the processor has.
 void note_row(const uchar *pixels, int width, uchar *planes, uchar *conditions,
               const Thresholds &thresholds, uint64_t *met) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
