@@ -162,7 +162,7 @@ void compose_enlarged(const QImage &base, const QImage &small, const QPoint &at,
                       const ClearRuns *clear, EnlargeMemory &memory, RowAt row_at, Landed landed) {
     std::vector<uint16_t> &wide = memory.wide;
     // Where the base is clear, the row adds these zeros instead, read from the cache.
-    memory.zeros.assign(4 * static_cast<size_t>(box.width()), 0);
+    memory.zeros.resize(4 * static_cast<size_t>(box.width())); // never written
     constexpr int scale = blur_scale;
     const int width = small.width();
     const int height = small.height();

@@ -1,9 +1,9 @@
 #include "vision/band_reach.h"
 
 #include "vision/channel_planes.h"
+#include "vision/row_bits.h"
 
 #include <algorithm>
-#include <cstring>
 #include <immintrin.h>
 
 // The three conditions. Take a blurred pixel (r, g, b) whose hue h is at most 30 and whose
@@ -60,32 +60,13 @@ note_conditions(const uchar *__restrict r, const uchar *__restrict g, const ucha
     }
 }
 
-// The bits set anywhere in n bytes, sixteen at a time as two words.
-uchar any_of(const uchar *bytes, int n) {
-    uint64_t words = 0;
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        uint64_t low, high;
-        std::memcpy(&low, bytes + i, sizeof low);
-        std::memcpy(&high, bytes + i + 8, sizeof high);
-        words |= low | high;
-    }
-    for (; i < n; ++i) {
-        words |= bytes[i];
-    }
-    words |= words >> 32;
-    words |= words >> 16;
-    words |= words >> 8;
-    return static_cast<uchar>(words);
-}
-
 // The conditions met in each tile of a row, as the bits of one word per condition.
 void note_tiles(const uchar *r, const uchar *g, const uchar *b, int width, uchar *conditions,
                 const Thresholds &thresholds, uint64_t *met) {
     constexpr int tile = BandReach::tile_width;
     note_conditions(r, g, b, conditions, width, thresholds);
     for (int k = 0; k * tile < width; ++k) {
-        const uchar any = any_of(conditions + k * tile, std::min(tile, width - k * tile));
+        const uchar any = bits_in(conditions + k * tile, std::min(tile, width - k * tile));
         for (int c = 0; c < condition_count; ++c) {
             met[c] |= uint64_t{(any >> c) & 1u} << k;
         }

@@ -1,11 +1,11 @@
 #include "vision/hsv_band.h"
 
 #include "vision/channel_planes.h"
+#include "vision/row_bits.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 #include <vector>
 
@@ -228,21 +228,6 @@ void first_look(const uchar *r, const uchar *g, const uchar *b, uchar *out, int 
     outline_row(r + done, g + done, b + done, out + done, width - done, o);
 }
 
-// Whether any of the n bytes of a block is set; whole blocks as two words.
-bool any_set(const uchar *bytes, int n) {
-    if (n == 16) {
-        uint64_t low, high;
-        std::memcpy(&low, bytes, sizeof low);
-        std::memcpy(&high, bytes + 8, sizeof high);
-        return (low | high) != 0;
-    }
-    uchar set = 0;
-    for (int i = 0; i < n; ++i) {
-        set |= bytes[i];
-    }
-    return set != 0;
-}
-
 } // namespace
 
 HsvBand::HsvBand(const HsvBound &lower, const HsvBound &upper)
@@ -259,12 +244,12 @@ cv::Range HsvBand::test_row(const uchar *r, const uchar *g, const uchar *b, ucha
     cv::Range looked(0, 0);
     int x = 0;
     while (x < width) {
-        if (!any_set(out + x, std::min(block, width - x))) {
+        if (bits_in(out + x, std::min(block, width - x)) == 0) {
             x += block;
             continue;
         }
         int end = x + block;
-        while (end < width && any_set(out + end, std::min(block, width - end))) {
+        while (end < width && bits_in(out + end, std::min(block, width - end)) != 0) {
             end += block;
         }
         end = std::min(end, width);
