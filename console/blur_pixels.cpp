@@ -312,8 +312,10 @@ blur_columns(uchar *__restrict row, int16_t *__restrict state, int values, int16
     for (int i = 0; i < values; ++i) {
         const auto level = static_cast<int16_t>(row[i] << 7);
         const auto apart = static_cast<int16_t>(state[i] - level);
+        // The product over 32768, rounded: written as two shifts, the compiler makes it one
+        // rounding multiply-high per sixteen lanes.
         const auto mixed = static_cast<int16_t>(
-            level + static_cast<int16_t>((static_cast<int32_t>(apart) * decay + (1 << 14)) >> 15));
+            level + static_cast<int16_t>((((static_cast<int32_t>(apart) * decay) >> 14) + 1) >> 1));
         state[i] = mixed;
         row[i] = static_cast<uchar>((mixed + 64) >> 7);
     }
