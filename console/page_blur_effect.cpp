@@ -140,23 +140,32 @@ QRegion PageBlurEffect::render_changes(const QRect &area) {
     // Tile by tile against the page as rendered before; each row of tiles gives runs of
     // changed tiles, in the order a region keeps its rectangles.
     std::vector<QRect> changed;
-    const int row_bytes = 4 * area.width();
+    const auto row_bytes = 4 * static_cast<size_t>(area.width());
+    const auto fresh_row = [&](int y) { return fresh.constScanLine(y); };
+    const auto kept_row = [&](int y) { return page_sharp_.scanLine(area.y() + y) + 4 * area.x(); };
     for (int top = 0; top < area.height(); top += tile) {
-        const int height = std::min(tile, area.height() - top);
+        const int end = std::min(top + tile, area.height());
+        // Rows the same as before across the whole area, as most of a page is, are passed
+        // over in one comparison each; the tiles are compared from the first that is not.
+        int first = top;
+        while (first < end && std::memcmp(fresh_row(first), kept_row(first), row_bytes) == 0) {
+            ++first;
+        }
+        if (first == end) {
+            continue;
+        }
         const int run_start = static_cast<int>(changed.size());
         for (int left = 0; left < area.width(); left += tile) {
             const int width = std::min(tile, area.width() - left);
             bool differs = false;
-            for (int y = top; y < top + height && !differs; ++y) {
-                differs =
-                    std::memcmp(fresh.constScanLine(y) + 4 * left,
-                                page_sharp_.constScanLine(area.y() + y) + 4 * (area.x() + left),
-                                4 * static_cast<size_t>(width)) != 0;
+            for (int y = first; y < end && !differs; ++y) {
+                differs = std::memcmp(fresh_row(y) + 4 * left, kept_row(y) + 4 * left,
+                                      4 * static_cast<size_t>(width)) != 0;
             }
             if (!differs) {
                 continue;
             }
-            const QRect tile_rect(area.x() + left, area.y() + top, width, height);
+            const QRect tile_rect(area.x() + left, area.y() + top, width, end - top);
             if (static_cast<int>(changed.size()) > run_start &&
                 changed.back().right() + 1 == tile_rect.left()) {
                 changed.back().setRight(tile_rect.right());
@@ -164,9 +173,8 @@ QRegion PageBlurEffect::render_changes(const QRect &area) {
                 changed.push_back(tile_rect);
             }
         }
-        for (int y = top; y < top + height; ++y) {
-            std::memcpy(page_sharp_.scanLine(area.y() + y) + 4 * area.x(), fresh.constScanLine(y),
-                        static_cast<size_t>(row_bytes));
+        for (int y = first; y < end; ++y) {
+            std::memcpy(kept_row(y), fresh_row(y), row_bytes);
         }
     }
     QRegion region;
