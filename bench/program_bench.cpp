@@ -18,12 +18,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 using namespace test_support;
@@ -82,14 +84,23 @@ struct CaseFigures {
     QString remark; // anything that makes the figures doubtful
 };
 
+// Thrown, not exited on: on the way out to main, the simulator, the relay, the program and
+// the X server each end with their owner, and no process of a failed run is left behind.
+struct BenchFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void fail(const QString &why) {
-    std::fprintf(stderr, "vexlo-bench-program: %s\n", qPrintable(why));
-    std::exit(1);
+    throw BenchFailure(why.toStdString());
 }
 
 // The source folder a build folder was configured from.
 QString source_of_build(const QString &build_dir) {
-    const QByteArray cache = read_file(build_dir + QStringLiteral("/CMakeCache.txt"));
+    const QString cache_path = build_dir + QStringLiteral("/CMakeCache.txt");
+    if (!QFileInfo(cache_path).isReadable()) {
+        fail(build_dir + QStringLiteral(" holds no configured build"));
+    }
+    const QByteArray cache = read_file(cache_path);
     const QRegularExpression home(QStringLiteral("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$"),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = home.match(QString::fromUtf8(cache));
@@ -321,10 +332,7 @@ void print_summary(const std::vector<BuildFigures> &builds) {
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+int measure(const QCoreApplication &app) {
     QStringList args = app.arguments().mid(1);
     long long frames = 600;
     QStringList builds;
@@ -388,4 +396,16 @@ int main(int argc, char **argv) {
     }
     print_summary(results);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        return measure(app);
+    } catch (const BenchFailure &failure) {
+        std::fprintf(stderr, "vexlo-bench-program: %s\n", failure.what());
+        return 1;
+    }
 }
