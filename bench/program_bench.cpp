@@ -197,15 +197,24 @@ private:
 };
 
 // Play, then the help sheet closed with Escape: the sheet's size and the place of its OK
-// differ between versions of the program, Escape does not.
-bool open_game_page(ProgramOnX &program) {
+// differ between versions of the program, Escape does not. A key pressed as the sheet is
+// mapped, before it takes input, is lost, so Escape is pressed again until the sheet goes; on
+// the game page it does nothing.
+void open_game_page(ProgramOnX &program) {
     program.click(camera_page_centre(program, "cam_start_btn"));
     const auto sheet_shows = [&] { return program.windows().visible_top_levels().size() > 1; };
     if (!program.wait_until(sheet_shows, step_timeout_ms)) {
-        return false;
+        fail(QStringLiteral("play did not bring up the help sheet"));
     }
-    program.key(QStringLiteral("Escape"));
-    return program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms);
+    constexpr int escape_every_ms = 2000;
+    for (int waited = 0; waited < step_timeout_ms; waited += escape_every_ms) {
+        program.key(QStringLiteral("Escape"));
+        if (program.wait_until([&] { return only_the_main_window_shows(program); },
+                               escape_every_ms)) {
+            return;
+        }
+    }
+    fail(QStringLiteral("Escape did not close the help sheet"));
 }
 
 // One case from a fresh start: simulator, relay, program, the operator's clicks, then
@@ -226,9 +235,7 @@ CaseFigures run_case(const XvfbServer &x, const CaseSpec &spec, long long frames
     if (!program.start()) {
         fail(QStringLiteral("the program's window did not appear"));
     }
-    if (!open_game_page(program)) {
-        fail(QStringLiteral("play did not lead to the game page with its help sheet"));
-    }
+    open_game_page(program);
     const QRect picture =
         widget_rect_in_form(shipped_form(QStringLiteral("untitled.ui")), "video_label");
     WindowDamage damage(x.display(), program.main_window().id, picture);
