@@ -70,6 +70,18 @@ add_row(const uchar *__restrict base, const uint16_t *__restrict centre,
     }
 }
 
+// The same where the base is clear: the enlargement's row alone, which never passes 255.
+__attribute__((target_clones("avx2", "default"))) void
+enlarged_row(const uint16_t *__restrict centre, const uint16_t *__restrict near,
+             uint16_t centre_weight, uint16_t near_weight, uint16_t inverse, uint16_t half,
+             uchar *__restrict out, int values) {
+    for (int i = 0; i < values; ++i) {
+        const auto scaled =
+            static_cast<uint16_t>(centre_weight * centre[i] + near_weight * near[i] + half);
+        out[i] = static_cast<uchar>((uint32_t(scaled) * inverse) >> 16);
+    }
+}
+
 // A pixel's four bytes spread into four 16-bit lanes, in memory order.
 uint64_t lanes(uint32_t pixel) {
     uint8_t bytes[4];
@@ -161,8 +173,6 @@ template <typename RowAt, typename Landed>
 void compose_enlarged(const QImage &base, const QImage &small, const QPoint &at, const QRect &box,
                       const ClearRuns *clear, EnlargeMemory &memory, RowAt row_at, Landed landed) {
     std::vector<uint16_t> &wide = memory.wide;
-    // Where the base is clear, the row adds these zeros instead, read from the cache.
-    memory.zeros.resize(4 * static_cast<size_t>(box.width())); // never written
     constexpr int scale = blur_scale;
     const int width = small.width();
     const int height = small.height();
@@ -207,19 +217,21 @@ void compose_enlarged(const QImage &base, const QImage &small, const QPoint &at,
         const uint16_t *near = widened(near_row);
         // Byte offset of the box's first covered column within the enlargement's row.
         const int skip = 4 * (box.x() - at.x()) + first;
-        const auto add_part = [&](const uchar *base_part, int from, int to) {
+        const auto centre_weight = static_cast<uint16_t>(scale - std::abs(lean));
+        const auto near_weight = static_cast<uint16_t>(std::abs(lean));
+        const auto add_part = [&](int from, int to) {
             if (from < to) {
-                add_row(base_part + from, centre + skip + from - first, near + skip + from - first,
-                        static_cast<uint16_t>(scale - std::abs(lean)),
-                        static_cast<uint16_t>(std::abs(lean)), inverse, half, out_row + from,
-                        to - from);
+                add_row(base_row + from, centre + skip + from - first, near + skip + from - first,
+                        centre_weight, near_weight, inverse, half, out_row + from, to - from);
             }
         };
         const ClearRun run = clear ? clear->run_at(box.y() + y, box, first, last) : ClearRun{};
-        add_part(base_row, first, run.empty() ? last : run.from);
+        add_part(first, run.empty() ? last : run.from);
         if (!run.empty()) {
-            add_part(memory.zeros.data(), run.from, run.to);
-            add_part(base_row, run.to, last);
+            enlarged_row(centre + skip + run.from - first, near + skip + run.from - first,
+                         centre_weight, near_weight, inverse, half, out_row + run.from,
+                         run.to - run.from);
+            add_part(run.to, last);
         }
         landed(y, out_row);
     }
@@ -227,9 +239,46 @@ void compose_enlarged(const QImage &base, const QImage &small, const QPoint &at,
 
 } // namespace
 
-void draw_over(const uint32_t *source, uint32_t *target, int count) {
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+namespace {
+
+// The same eight pixels at a time in AVX2, lane by lane as the four above: returns the pixels
+// done.
+__attribute__((target("avx2"))) __m256i times_over_255_avx2(__m256i channels, __m256i factors) {
+    __m256i t = _mm256_mullo_epi16(channels, factors);
+    t = _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(t, 8);
+}
+
+__attribute__((target("avx2"))) int draw_over_avx2(const uint32_t *source, uint32_t *target,
+                                                   int count) {
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i zero = _mm256_setzero_si256();
     int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
+        auto *t = reinterpret_cast<__m256i *>(target + i);
+        if (_mm256_testc_si256(s, opaque)) {
+            _mm256_storeu_si256(t, s);
+            continue;
+        }
+        const __m256i left = _mm256_srli_epi32(_mm256_xor_si256(s, _mm256_set1_epi32(-1)), 24);
+        const __m256i spread = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
+        const __m256i under = _mm256_loadu_si256(t);
+        const __m256i low = times_over_255_avx2(_mm256_unpacklo_epi8(under, zero),
+                                                _mm256_unpacklo_epi32(spread, spread));
+        const __m256i high = times_over_255_avx2(_mm256_unpackhi_epi8(under, zero),
+                                                 _mm256_unpackhi_epi32(spread, spread));
+        _mm256_storeu_si256(t, _mm256_add_epi8(s, _mm256_packus_epi16(low, high)));
+    }
+    return i;
+}
+
+} // namespace
+
+void draw_over(const uint32_t *source, uint32_t *target, int count) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int i = avx2 ? draw_over_avx2(source, target, count) : 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
         auto *t = reinterpret_cast<__m128i *>(target + i);

@@ -41,7 +41,6 @@ struct ClearRuns {
 struct EnlargeMemory {
     std::vector<uint16_t> wide;
     std::vector<uint32_t> row;
-    std::vector<uchar> zeros;
 };
 
 // `out` (32-bit, the size of `box`) = `base` within `box`, plus, channel by channel and
