@@ -167,6 +167,39 @@ __m128i four_pixels_over(__m128i source, __m128i target) {
     return _mm_add_epi8(source, _mm_packus_epi16(low, high));
 }
 
+// The same for eight pixels' channels in AVX2.
+__attribute__((target("avx2"))) __m256i times_over_255_avx2(__m256i channels, __m256i factors) {
+    __m256i t = _mm256_mullo_epi16(channels, factors);
+    t = _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(t, 8);
+}
+
+// Eight pixels at a time in AVX2, lane by lane as the four above, over the whole eights of a
+// row: returns the pixels done.
+__attribute__((target("avx2"))) int draw_over_avx2(const uint32_t *source, uint32_t *target,
+                                                   int count) {
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
+        auto *t = reinterpret_cast<__m256i *>(target + i);
+        if (_mm256_testc_si256(s, opaque)) {
+            _mm256_storeu_si256(t, s);
+            continue;
+        }
+        const __m256i left = _mm256_srli_epi32(_mm256_xor_si256(s, _mm256_set1_epi32(-1)), 24);
+        const __m256i spread = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
+        const __m256i under = _mm256_loadu_si256(t);
+        const __m256i low = times_over_255_avx2(_mm256_unpacklo_epi8(under, zero),
+                                                _mm256_unpacklo_epi32(spread, spread));
+        const __m256i high = times_over_255_avx2(_mm256_unpackhi_epi8(under, zero),
+                                                 _mm256_unpackhi_epi32(spread, spread));
+        _mm256_storeu_si256(t, _mm256_add_epi8(s, _mm256_packus_epi16(low, high)));
+    }
+    return i;
+}
+
 // The rows of the box, each composed into the row that `row_at` gives for it, then handed to
 // `landed`.
 template <typename RowAt, typename Landed>
@@ -235,42 +268,6 @@ void compose_enlarged(const QImage &base, const QImage &small, const QPoint &at,
         }
         landed(y, out_row);
     }
-}
-
-} // namespace
-
-namespace {
-
-// The same eight pixels at a time in AVX2, lane by lane as the four above: returns the pixels
-// done.
-__attribute__((target("avx2"))) __m256i times_over_255_avx2(__m256i channels, __m256i factors) {
-    __m256i t = _mm256_mullo_epi16(channels, factors);
-    t = _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80));
-    return _mm256_srli_epi16(t, 8);
-}
-
-__attribute__((target("avx2"))) int draw_over_avx2(const uint32_t *source, uint32_t *target,
-                                                   int count) {
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-    const __m256i zero = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
-        auto *t = reinterpret_cast<__m256i *>(target + i);
-        if (_mm256_testc_si256(s, opaque)) {
-            _mm256_storeu_si256(t, s);
-            continue;
-        }
-        const __m256i left = _mm256_srli_epi32(_mm256_xor_si256(s, _mm256_set1_epi32(-1)), 24);
-        const __m256i spread = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
-        const __m256i under = _mm256_loadu_si256(t);
-        const __m256i low = times_over_255_avx2(_mm256_unpacklo_epi8(under, zero),
-                                                _mm256_unpacklo_epi32(spread, spread));
-        const __m256i high = times_over_255_avx2(_mm256_unpackhi_epi8(under, zero),
-                                                 _mm256_unpackhi_epi32(spread, spread));
-        _mm256_storeu_si256(t, _mm256_add_epi8(s, _mm256_packus_epi16(low, high)));
-    }
-    return i;
 }
 
 } // namespace
