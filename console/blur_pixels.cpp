@@ -53,32 +53,39 @@ void shrink_into(const QImage &picture, QImage &into, const QPoint &at,
 
 namespace {
 
-// One output row: the base row plus the enlargement's row, from two rows of the widened
-// picture weighted `centre_weight` and `near_weight` (summing to the scale). Sixteen-bit
-// lanes throughout: nine times a value stays below 65536, and the division by the squared
-// scale is a multiply-high.
+// One value of the enlargement's row, from two rows of the widened picture weighted
+// `centre_weight` and `near_weight` (summing to the scale). Sixteen-bit lanes throughout: nine
+// times a value stays below 65536, and the division by the squared scale is a multiply-high.
+// The result never passes 255.
+inline __attribute__((always_inline)) uint16_t enlarged_value(uint16_t centre, uint16_t near,
+                                                              uint16_t centre_weight,
+                                                              uint16_t near_weight,
+                                                              uint16_t inverse, uint16_t half) {
+    const auto scaled = static_cast<uint16_t>(centre_weight * centre + near_weight * near + half);
+    return static_cast<uint16_t>((uint32_t(scaled) * inverse) >> 16);
+}
+
+// One output row: the base row plus the enlargement's row, saturating.
 __attribute__((target_clones("avx2", "default"))) void
 add_row(const uchar *__restrict base, const uint16_t *__restrict centre,
         const uint16_t *__restrict near, uint16_t centre_weight, uint16_t near_weight,
         uint16_t inverse, uint16_t half, uchar *__restrict out, int values) {
     for (int i = 0; i < values; ++i) {
-        const auto scaled =
-            static_cast<uint16_t>(centre_weight * centre[i] + near_weight * near[i] + half);
-        const auto value = static_cast<uint16_t>((uint32_t(scaled) * inverse) >> 16);
-        const auto sum = static_cast<uint16_t>(base[i] + value);
-        out[i] = static_cast<uchar>(std::min<uint16_t>(sum, 255));
+        const uint16_t value =
+            enlarged_value(centre[i], near[i], centre_weight, near_weight, inverse, half);
+        out[i] =
+            static_cast<uchar>(std::min<uint16_t>(static_cast<uint16_t>(base[i] + value), 255));
     }
 }
 
-// The same where the base is clear: the enlargement's row alone, which never passes 255.
+// The same where the base is clear: the enlargement's row alone.
 __attribute__((target_clones("avx2", "default"))) void
 enlarged_row(const uint16_t *__restrict centre, const uint16_t *__restrict near,
              uint16_t centre_weight, uint16_t near_weight, uint16_t inverse, uint16_t half,
              uchar *__restrict out, int values) {
     for (int i = 0; i < values; ++i) {
-        const auto scaled =
-            static_cast<uint16_t>(centre_weight * centre[i] + near_weight * near[i] + half);
-        out[i] = static_cast<uchar>((uint32_t(scaled) * inverse) >> 16);
+        out[i] = static_cast<uchar>(
+            enlarged_value(centre[i], near[i], centre_weight, near_weight, inverse, half));
     }
 }
 

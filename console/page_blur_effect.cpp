@@ -142,7 +142,10 @@ QRegion PageBlurEffect::render_changes(const QRect &area) {
     std::vector<QRect> changed;
     const auto row_bytes = 4 * static_cast<size_t>(area.width());
     const auto fresh_row = [&](int y) { return fresh.constScanLine(y); };
-    const auto kept_row = [&](int y) { return page_sharp_.scanLine(area.y() + y) + 4 * area.x(); };
+    // The area's corner in the kept page, found once: scanLine() checks for sharing each call.
+    uchar *const kept_corner = page_sharp_.scanLine(area.y()) + 4 * area.x();
+    const qsizetype kept_line = page_sharp_.bytesPerLine();
+    const auto kept_row = [&](int y) { return kept_corner + y * kept_line; };
     for (int top = 0; top < area.height(); top += tile) {
         const int end = std::min(top + tile, area.height());
         // Rows the same as before across the whole area, as most of a page is, are passed
