@@ -3,9 +3,11 @@
 #include "app/close_request_filter.h"
 #include "app/display_check.h"
 #include "app/main_stack.h"
+#include "app/single_copy.h"
 #include "camera/library_logging.h"
 #include "camera/sub_window.h"
 #include "common/termination_signals.h"
+#include "console/settings_store.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
 #include "resources/translations.h"
@@ -30,11 +32,11 @@ QString installed_forms_folder() {
 
 } // namespace
 
-StartupInputs StartupInputs::read() {
+StartupInputs StartupInputs::read(CameraSettings settings) {
     const QString installed = installed_forms_folder();
     FormFile game_form = FormFile::find(QStringLiteral("untitled.ui"), installed);
     FormFile camera_form = FormFile::find(QStringLiteral("untitled3.ui"), installed);
-    return {std::move(game_form), std::move(camera_form), CameraSettings::load(),
+    return {std::move(game_form), std::move(camera_form), std::move(settings),
             PageMemory::of_user()};
 }
 
@@ -63,9 +65,22 @@ int run_application(int argc, char **argv) {
     GameFlags flags;
     flags.clear();
     try {
+        // The settings first, before anything that could start a process: they take the
+        // camera's password out of the environment.
+        CameraSettings settings = CameraSettings::load();
+        // Before the match record is read: a second copy would offer the first one's match
+        // under way and write into its record.
+        const std::unique_ptr<SingleCopy> copy =
+            SingleCopy::claim(QFileInfo(SettingsStore::user_file()).absolutePath());
+        if (!copy->held()) {
+            const QCoreApplication app(argc, argv);
+            std::cerr << "vexlo-cup: AI Vexlo Cup is already running" << std::endl;
+            copy->ask_holder_to_show();
+            return 0;
+        }
         // Both forms are read and checked before the application object exists, so a broken
         // form ends start-up before anything is shown.
-        const StartupInputs inputs = StartupInputs::read();
+        const StartupInputs inputs = StartupInputs::read(std::move(settings));
         require_display(argc, argv);
         for (const QString &note : inputs.memory.last_match.notes) {
             std::cerr << "vexlo-cup: " << note.toStdString() << std::endl;
@@ -92,6 +107,7 @@ int run_application(int argc, char **argv) {
         // Both close the window instead of ending the process, so that every way out runs
         // the window's shutdown.
         const CloseRequestFilter close_requests(widget.get());
+        copy->show_on_request(widget.get());
         const TerminationSignals termination_signals;
         QObject::connect(&termination_signals, &TerminationSignals::requested, widget.get(),
                          &QWidget::close);

@@ -17,7 +17,7 @@ struct StartupInputs {
     CameraSettings settings;
     PageMemory memory;
 
-    static StartupInputs read();
+    static StartupInputs read(CameraSettings settings = CameraSettings::load());
 };
 
 // Builds the window with both pages, fixed at 1366 x 768, titled, not yet shown.

@@ -1,6 +1,7 @@
 #include "camera/camera_settings.h"
 
 #include "camera/camera_host.h"
+#include "common/environment_secret.h"
 #include "common/regular_file.h"
 #include "common/startup_error.h"
 
@@ -157,12 +158,19 @@ private:
 };
 
 // The value from the environment if the variable is set, else from the file, else `fallback`.
-Setting chosen(const char *variable, const std::optional<Setting> &from_file,
-               const QString &fallback) {
-    if (qEnvironmentVariableIsSet(variable)) {
-        return {qEnvironmentVariable(variable), QString::fromLatin1(variable)};
+Setting chosen(const char *variable, const std::optional<QByteArray> &from_environment,
+               const std::optional<Setting> &from_file, const QString &fallback) {
+    if (from_environment) {
+        return {QString::fromLocal8Bit(*from_environment), QString::fromLatin1(variable)};
     }
     return from_file.value_or(Setting{fallback, QString(), 0});
+}
+
+std::optional<QByteArray> environment_value(const char *variable) {
+    if (!qEnvironmentVariableIsSet(variable)) {
+        return std::nullopt;
+    }
+    return qgetenv(variable);
 }
 
 void check_credential(const char *key, const Setting &setting) {
@@ -178,15 +186,21 @@ void check_credential(const char *key, const Setting &setting) {
 
 CameraSettings CameraSettings::load(const QString &path) {
     CameraSettings settings;
+    // Out of the environment before anything else, so that no process started from here on
+    // inherits it, whatever becomes of the settings.
+    const std::optional<QByteArray> password_variable = take_environment_secret("VEXLO_CAM_PASS");
     FileSettings file;
     if (const std::optional<QByteArray> contents = read_regular_file(path)) {
         file = SettingsFileReader(path).read(*contents);
     }
-    Setting host = chosen("VEXLO_CAM_HOST", file.host, settings.cam_host);
+    Setting host =
+        chosen("VEXLO_CAM_HOST", environment_value("VEXLO_CAM_HOST"), file.host, settings.cam_host);
     // A host never holds a space, and one pasted into a variable often brings some along.
     host.value = host.value.trimmed();
-    const Setting user = chosen("VEXLO_CAM_ID", file.user, settings.cam_default_id);
-    const Setting password = chosen("VEXLO_CAM_PASS", file.password, settings.cam_default_pass);
+    const Setting user = chosen("VEXLO_CAM_ID", environment_value("VEXLO_CAM_ID"), file.user,
+                                settings.cam_default_id);
+    const Setting password =
+        chosen("VEXLO_CAM_PASS", password_variable, file.password, settings.cam_default_pass);
     const QString host_problem = camera_host_problem(host.value);
     if (!host_problem.isEmpty()) {
         refuse(host.origin, host_problem);

@@ -4,7 +4,8 @@
 
 // Where the camera is and which credentials the login dialog starts with.
 // Read from `camera.ini` in the working directory; each value can be overridden by an
-// environment variable. A missing file means the defaults.
+// environment variable. A missing file means the defaults. The password's variable,
+// VEXLO_CAM_PASS, is taken out of the process environment as it is read.
 struct CameraSettings {
     static constexpr const char *file_name = "camera.ini";
     static constexpr const char *default_host = "192.168.0.100";

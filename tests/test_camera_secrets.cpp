@@ -3,7 +3,10 @@
 #include "camera/video_thread.h"
 #include "console/window_class.h"
 #include "tests/support/camera_simulator.h"
+#include "tests/support/program_on_x.h"
 #include "tests/support/program_window.h"
+#include "tests/support/test_support.h"
+#include "tests/support/xvfb_server.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -73,6 +76,8 @@ private slots:
     void cleanupTestCase();
     void password_never_reaches_the_output_data();
     void password_never_reaches_the_output();
+    void password_leaves_the_environment_when_read();
+    void no_child_process_inherits_the_password();
 };
 
 // The libraries' own debug switches, all on: their logging stays off all the same.
@@ -88,7 +93,6 @@ void CameraSecretsTest::initTestCase() {
         qputenv(debug_switch[0], debug_switch[1]);
     }
     qputenv("VEXLO_CAM_HOST", camera_host.toLatin1());
-    qputenv("VEXLO_CAM_PASS", sentinel);
 }
 
 void CameraSecretsTest::cleanupTestCase() {
@@ -129,6 +133,7 @@ void CameraSecretsTest::password_never_reaches_the_output() {
     }
     QTemporaryDir dir;
     // The password comes in as an operator's script would pass it: the environment.
+    qputenv("VEXLO_CAM_PASS", sentinel);
     const CameraSettings settings =
         CameraSettings::load(dir.filePath(QStringLiteral("camera.ini")));
     QCOMPARE(settings.cam_default_pass.toLatin1(), sentinel);
@@ -164,6 +169,49 @@ void CameraSecretsTest::password_never_reaches_the_output() {
     }
     // Nothing of the libraries' own: standard error holds the canary alone.
     QCOMPARE(err, QByteArray("canary-err\n"));
+}
+
+void CameraSecretsTest::password_leaves_the_environment_when_read() {
+    QTemporaryDir dir;
+    qputenv("VEXLO_CAM_PASS", sentinel);
+    const CameraSettings settings =
+        CameraSettings::load(dir.filePath(QStringLiteral("camera.ini")));
+    QCOMPARE(settings.cam_default_pass.toLatin1(), sentinel);
+    QVERIFY(!qEnvironmentVariableIsSet("VEXLO_CAM_PASS"));
+    // Read again, the password is the file's or the default: the variable is gone for good.
+    QCOMPARE(CameraSettings::load(dir.filePath(QStringLiteral("camera.ini"))).cam_default_pass,
+             CameraSettings().cam_default_pass);
+}
+
+// Qt starts a session bus of its own through dbus-launch when none is given. A stand-in
+// on PATH records the environment it was started with; the running program's own, as other
+// processes read it, is looked at too.
+void CameraSecretsTest::no_child_process_inherits_the_password() {
+    test_support::XvfbServer x_server;
+    QVERIFY(x_server.is_running());
+    QTemporaryDir tools;
+    const QString recorded = tools.filePath(QStringLiteral("dbus-launch.env"));
+    test_support::write_file(tools.filePath(QStringLiteral("dbus-launch")),
+                             "#!/bin/sh\nenv > '" + recorded.toLocal8Bit() + "'\nexit 1\n");
+    QVERIFY(QFile::setPermissions(tools.filePath(QStringLiteral("dbus-launch")),
+                                  QFile::ReadOwner | QFile::ExeOwner));
+    test_support::ProgramOnX program(x_server.display(), QStringLiteral("127.0.4.12"));
+    QProcessEnvironment environment = program.environment();
+    environment.insert(QStringLiteral("VEXLO_CAM_PASS"), QString::fromLatin1(sentinel));
+    environment.insert(QStringLiteral("PATH"),
+                       tools.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    program.set_environment(environment);
+    QVERIFY(program.start());
+    QVERIFY2(program.wait_until([&] { return QFile::exists(recorded); }, 10000),
+             "the program started no dbus-launch, so nothing here was put to the test");
+    const QByteArray child_environment = test_support::read_file(recorded);
+    QVERIFY(child_environment.contains("VEXLO_CAM_HOST=127.0.4.12"));
+    QVERIFY2(!child_environment.contains(sentinel), child_environment.constData());
+    const QByteArray own_environment =
+        test_support::read_file(QStringLiteral("/proc/%1/environ").arg(program.pid()));
+    QVERIFY(own_environment.contains("VEXLO_CAM_HOST=127.0.4.12"));
+    QVERIFY2(!own_environment.contains(sentinel), own_environment.constData());
 }
 
 QTEST_MAIN(CameraSecretsTest)

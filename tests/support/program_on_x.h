@@ -26,6 +26,12 @@ public:
     ProgramOnX(const ProgramOnX &) = delete;
     ProgramOnX &operator=(const ProgramOnX &) = delete;
 
+    // What the program will be started with; changed before start().
+    QProcessEnvironment environment() const { return process_.processEnvironment(); }
+    void set_environment(const QProcessEnvironment &environment) {
+        process_.setProcessEnvironment(environment);
+    }
+
     // True once the window titled "AI Vexlo Cup" is on screen.
     bool start(int timeout_ms = 20000);
     const TopLevelWindow &main_window() const { return main_window_; }
