@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,11 +62,23 @@ private:
     int fd_;
 };
 
-QByteArray read_all(const QString &path, const OpenFile &file) {
+[[noreturn]] void refuse_size(const QString &path, qint64 largest_bytes) {
+    constexpr qint64 megabyte = 1024 * 1024;
+    const QString limit = largest_bytes % megabyte == 0
+                              ? QStringLiteral("%1 MB").arg(largest_bytes / megabyte)
+                              : QStringLiteral("%1 bytes").arg(largest_bytes);
+    refuse(
+        path,
+        QStringLiteral("is larger than %1, far more than such a file holds; not read").arg(limit));
+}
+
+QByteArray read_all(const QString &path, const OpenFile &file, qint64 largest_bytes) {
     QByteArray contents;
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(file.fd(), chunk, sizeof chunk);
+        // One byte past the limit tells a file that grew while it was read.
+        const qint64 room = largest_bytes + 1 - contents.size();
+        const ssize_t got = ::read(file.fd(), chunk, std::min<qint64>(room, sizeof chunk));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -76,12 +89,15 @@ QByteArray read_all(const QString &path, const OpenFile &file) {
             return contents;
         }
         contents.append(chunk, int(got));
+        if (contents.size() > largest_bytes) {
+            refuse_size(path, largest_bytes);
+        }
     }
 }
 
 } // namespace
 
-std::optional<QByteArray> read_regular_file(const QString &path) {
+std::optional<QByteArray> read_regular_file(const QString &path, qint64 largest_bytes) {
     const QByteArray native_path = QFile::encodeName(path);
     struct stat entry {};
     if (::lstat(native_path.constData(), &entry) != 0) {
@@ -115,5 +131,8 @@ std::optional<QByteArray> read_regular_file(const QString &path) {
         refuse_errno(path, errno);
     }
     require_regular(path, opened.st_mode);
-    return read_all(path, file);
+    if (opened.st_size > largest_bytes) {
+        refuse_size(path, largest_bytes);
+    }
+    return read_all(path, file, largest_bytes);
 }

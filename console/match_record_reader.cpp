@@ -14,6 +14,10 @@ constexpr int highest_score = 99;
 // The longest match with a line a second is well under a megabyte; anything far larger is
 // not a record of this program, and reading it could hold up start-up.
 constexpr qint64 largest_record_bytes = 16 * 1024 * 1024;
+// A line the record writes is some hundred bytes; one far longer is not read into memory.
+constexpr qint64 longest_line_bytes = 64 * 1024;
+// What the clock boxes can be set to: 60:59.
+constexpr int longest_match_seconds = 60 * 60 + 59;
 
 // "<stem>.jsonl" or "<stem>-<n>.jsonl" for the n-th match begun in the same second.
 std::pair<QString, int> name_order(const QString &path) {
@@ -95,13 +99,28 @@ RecordReading read_last_match(const QString &folder) {
     std::optional<RecordLine> latest;
     int last_scorer = 0;
     int number = 0;
+    // The match's own length, from its start; no more time can be left than that.
+    int longest_left = longest_match_seconds;
+    bool started = false;
     while (!file.atEnd()) {
-        const QByteArray text = file.readLine();
+        // A newline and the terminating zero beyond the longest line.
+        const QByteArray text = file.readLine(longest_line_bytes + 2);
         ++number;
+        if (text.size() > longest_line_bytes && !text.endsWith('\n')) {
+            // The rest of it is passed over in pieces of the same size.
+            while (!file.atEnd() && !file.readLine(longest_line_bytes + 2).endsWith('\n')) {
+            }
+            reading.notes.append(QStringLiteral("match record %1: line %2 is longer than %3 KB "
+                                                "and was left out")
+                                     .arg(last)
+                                     .arg(number)
+                                     .arg(longest_line_bytes / 1024));
+            continue;
+        }
         if (text.trimmed().isEmpty()) {
             continue;
         }
-        const auto line = parse_line(text);
+        auto line = parse_line(text);
         if (!line) {
             reading.notes.append(
                 QStringLiteral("match record %1: line %2 is damaged and was left out")
@@ -109,6 +128,11 @@ RecordReading read_last_match(const QString &folder) {
                     .arg(number));
             continue;
         }
+        if (line->event == MatchEvent::start && !started) {
+            started = true;
+            longest_left = std::clamp(line->moment.seconds_left, 0, longest_match_seconds);
+        }
+        line->moment.seconds_left = std::clamp(line->moment.seconds_left, 0, longest_left);
         if (line->event == MatchEvent::goal) {
             last_scorer = line->team;
         }

@@ -21,8 +21,10 @@ struct RecordReading {
     QStringList notes;
 };
 
-// Reads the newest match record in `folder`. Lines that are torn or not what the program
-// writes are left out, each with a note; a folder without records reads as no match.
+// Reads the newest match record in `folder`. Lines that are torn, longer than any the
+// program writes or not what it writes are left out, each with a note; a folder without
+// records reads as no match. The time left is never more than the match's length at its
+// start, nor than the clock can be set to.
 RecordReading read_last_match(const QString &folder);
 
 // Whether the record file `a` was begun before `b`, going by the names the record gives them.

@@ -1,6 +1,12 @@
 #include "console/settings_store.h"
 
+#include "common/regular_file.h"
+
+#include <QFileInfo>
 #include <QSettings>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -39,13 +45,53 @@ QString SettingsStore::user_file() {
         .fileName();
 }
 
-SettingsStore::SettingsStore(const QString &file)
-    : settings_(std::make_unique<QSettings>(file, QSettings::NativeFormat)) {}
+SettingsStore::SettingsStore(const QString &file) : file_(file) {
+    // Looked at before QSettings reads it whole: a file of zeros a gigabyte long took two.
+    const QFileInfo found(file);
+    if (found.exists() && !found.isFile()) {
+        set_aside(QStringLiteral("is not a plain file"));
+    } else if (found.size() > largest_file_bytes) {
+        set_aside(QStringLiteral("is larger than %1 MB, far more than settings ever are")
+                      .arg(largest_file_bytes / (1024 * 1024)));
+    }
+    if (!writable_) {
+        return;
+    }
+    settings_ = std::make_unique<QSettings>(file, QSettings::NativeFormat);
+    // The file is parsed on first use, and only then says whether it holds settings.
+    settings_->allKeys();
+    if (settings_->status() == QSettings::FormatError) {
+        settings_.reset();
+        set_aside(QStringLiteral("cannot be read as settings"));
+        if (writable_) {
+            settings_ = std::make_unique<QSettings>(file, QSettings::NativeFormat);
+        }
+    }
+}
+
+void SettingsStore::set_aside(const QString &why) {
+    const QString aside = file_ + QStringLiteral(".broken");
+    // Over an older broken file, if there is one: the newest is the one worth looking at.
+    if (std::rename(QFile::encodeName(file_).constData(), QFile::encodeName(aside).constData()) ==
+        0) {
+        set_aside_note_ = QStringLiteral("the settings file %1 %2; it was set aside as %3 and "
+                                         "the settings of a first run are used")
+                              .arg(file_, why, aside);
+        return;
+    }
+    writable_ = false;
+    set_aside_note_ = QStringLiteral("the settings file %1 %2 and cannot be set aside (%3); the "
+                                     "settings of a first run are used and none are saved")
+                          .arg(file_, why, qt_error_string(errno));
+}
 
 SettingsStore::~SettingsStore() = default;
 
 KeptSettings SettingsStore::load() const {
     KeptSettings kept;
+    if (!writable_) {
+        return kept;
+    }
     for (const Entry &entry : entries) {
         bool is_number = false;
         const int stored = settings_->value(QLatin1String(entry.key)).toInt(&is_number);
@@ -57,6 +103,9 @@ KeptSettings SettingsStore::load() const {
 }
 
 bool SettingsStore::save(const KeptSettings &settings) {
+    if (!writable_) {
+        return false;
+    }
     for (const Entry &entry : entries) {
         settings_->setValue(QLatin1String(entry.key), settings.*entry.field);
     }
@@ -66,5 +115,5 @@ bool SettingsStore::save(const KeptSettings &settings) {
 }
 
 QString SettingsStore::file() const {
-    return settings_->fileName();
+    return file_;
 }

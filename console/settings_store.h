@@ -23,7 +23,10 @@ struct KeptSettings {
 
 // The kept settings in a QSettings file of the platform's native format. Each save reaches the
 // file at once; a value that is missing, not a number or out of its range reads as the value
-// of a first run.
+// of a first run. A file that cannot be read as settings, or is far larger than settings
+// ever are, is set aside under the same name with ".broken" added, and the store starts
+// from a first run's values; should it not be movable, it is left as it is and nothing is
+// saved over it.
 class SettingsStore {
 public:
     // The user's own file in the configuration folder, apart from the camera's settings.
@@ -36,7 +39,14 @@ public:
     // False when the file could not be written.
     bool save(const KeptSettings &settings);
     QString file() const;
+    // One line on what was done with a file that could not be read; empty when it could.
+    QString set_aside_note() const { return set_aside_note_; }
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    void set_aside(const QString &why);
+
+    QString file_;
+    std::unique_ptr<QSettings> settings_; // none while the file could not be set aside
+    QString set_aside_note_;
+    bool writable_ = true;
 };

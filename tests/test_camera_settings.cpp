@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace test_support;
@@ -26,7 +27,17 @@ void clear_variables() {
 }
 
 // What is found under the settings file's name.
-enum class Entry { none, file, link_to_file, dangling_link, link_loop, named_pipe, directory };
+// A gigabyte file is the contents followed by zeros, stored sparse.
+enum class Entry {
+    none,
+    file,
+    gigabyte_file,
+    link_to_file,
+    dangling_link,
+    link_loop,
+    named_pipe,
+    directory
+};
 
 void place(Entry entry, const QString &path, const QByteArray &contents) {
     const QString target = path + QStringLiteral(".target");
@@ -36,6 +47,12 @@ void place(Entry entry, const QString &path, const QByteArray &contents) {
     case Entry::file:
         write_file(path, contents);
         return;
+    case Entry::gigabyte_file: {
+        write_file(path, contents);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(qint64(1) << 30));
+        return;
+    }
     case Entry::link_to_file:
         write_file(target, contents);
         QVERIFY(QFile::link(target, path));
@@ -251,6 +268,17 @@ void CameraSettingsTest::what_the_camera_receives_data() {
             "digits or hyphens (no hyphen first or last), 253 characters in all",
             "10.0.0.1:80");
 
+    // Read up to 1 MB and no further.
+    const QByteArray user_ref = "[camera]\nuser = ref\n";
+    accepted("settings padded to 1 MB", Entry::file,
+             user_ref + QByteArray(1024 * 1024 - user_ref.size(), '\n'), standard_host, "ref",
+             plork);
+    const QString too_large =
+        QStringLiteral("%1: is larger than 1 MB, far more than such a file holds; not read");
+    refused("settings padded to 1 MB and a byte", Entry::file,
+            user_ref + QByteArray(1024 * 1024 + 1 - user_ref.size(), '\n'), too_large);
+    refused("settings and a gigabyte of zeros", Entry::gigabyte_file, user_ref, too_large);
+
     refused("named pipe", Entry::named_pipe, {}, "%1: is a named pipe, not a regular file");
     refused("directory", Entry::directory, {}, "%1: is a directory, not a regular file");
     refused("dangling link", Entry::dangling_link, {},
@@ -348,6 +376,12 @@ void CameraSettingsTest::refused_settings_end_the_program_with_one_line_data() {
     QTest::newRow("named pipe") << Entry::named_pipe << QByteArray()
                                 << QByteArray("vexlo-cup: camera.ini: is a named pipe, not a "
                                               "regular file\n");
+    // Nor read a gigabyte, nor hold it.
+    const QByteArray too_large("vexlo-cup: camera.ini: is larger than 1 MB, far more than such a "
+                               "file holds; not read\n");
+    QTest::newRow("a gigabyte of zeros") << Entry::gigabyte_file << QByteArray() << too_large;
+    QTest::newRow("settings and a gigabyte of zeros")
+        << Entry::gigabyte_file << QByteArray("[camera]\nuser = ref\n") << too_large;
 }
 
 void CameraSettingsTest::refused_settings_end_the_program_with_one_line() {
@@ -365,6 +399,11 @@ void CameraSettingsTest::refused_settings_end_the_program_with_one_line() {
     QCOMPARE(run.exit_code, 1);
     QCOMPARE(run.err, line);
     QCOMPARE(run.out, QByteArray());
+    // The largest of the programs run so far: none of them took more than start-up does.
+    rusage children{};
+    QCOMPARE(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    const long peak_kb = children.ru_maxrss;
+    QVERIFY2(peak_kb < 200 * 1024, qPrintable(QStringLiteral("%1 kB").arg(peak_kb)));
 }
 
 QTEST_MAIN(CameraSettingsTest)

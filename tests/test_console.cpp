@@ -870,7 +870,8 @@ void ConsoleTest::record_ends_with_the_result() {
 }
 
 void ConsoleTest::unfinished_match_comes_back_paused_data() {
-    QTest::addColumn<QStringList>("events"); // "event left team1 team2 [team]", after a start
+    // "event left team1 team2 [team]", after a start at 2:00 unless the first is a start.
+    QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("clock");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("team1");
@@ -887,8 +888,11 @@ void ConsoleTest::unfinished_match_comes_back_paused_data() {
         << 55 << 1 << 2 << LastScorer::team2;
     QTest::newRow("score changed by hand last") << QStringList{"goal 100 1 0 1", "score 90 1 7 2"}
                                                 << "1:30" << 90 << 1 << 7 << LastScorer::team1;
-    QTest::newRow("the longest match")
-        << QStringList{"clock 3658 0 0"} << "60:58" << 3658 << 0 << 0 << LastScorer::none;
+    QTest::newRow("the longest match") << QStringList{"start 3659 0 0", "clock 3658 0 0"} << "60:58"
+                                       << 3658 << 0 << 0 << LastScorer::none;
+    // No more time comes back than the match had at its start.
+    QTest::newRow("more time left than the match had")
+        << QStringList{"clock 1000000000 0 0"} << "2:00" << 120 << 0 << 0 << LastScorer::none;
     QTest::newRow("the end line lost") << QStringList{"goal 3 99 0 1", "clock 0 99 0"} << "0:00"
                                        << 0 << 99 << 0 << LastScorer::team1;
 }
@@ -903,8 +907,12 @@ void ConsoleTest::unfinished_match_comes_back_paused() {
     test_support::PrivatePageMemory memory;
     {
         MatchRecord record(memory.record_folder());
-        QVERIFY(record.begin(MatchEvent::start, {120, 0, 0}));
-        for (const QString &line : events) {
+        QStringList lines = events;
+        const int length = !lines.isEmpty() && lines.first().startsWith(QLatin1String("start "))
+                               ? lines.takeFirst().split(QLatin1Char(' '))[1].toInt()
+                               : 120;
+        QVERIFY(record.begin(MatchEvent::start, {length, 0, 0}));
+        for (const QString &line : lines) {
             const QStringList parts = line.split(QLatin1Char(' '));
             QVERIFY(record.write(*event_named(parts[0]),
                                  {parts[1].toInt(), parts[2].toInt(), parts[3].toInt()},

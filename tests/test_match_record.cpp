@@ -48,6 +48,13 @@ QByteArray record_line(const char *event, int left, int team1, int team2, int te
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// The same line with blanks after its opening brace, `bytes` long before its newline.
+QByteArray padded_to(const QByteArray &line, int bytes) {
+    QByteArray padded = line;
+    padded.insert(1, QByteArray(bytes - (line.size() - 1), ' '));
+    return padded;
+}
+
 } // namespace
 
 class MatchRecordTest : public QObject {
@@ -280,6 +287,29 @@ void MatchRecordTest::last_match_data() {
         << first_goal + "\n\n" + clock << true << 99 << 1 << 0 << 1 << QList<int>{};
     QTest::newRow("nothing readable")
         << QByteArray("{\"ti") << false << 0 << 0 << 0 << 0 << QList<int>{1};
+
+    // No more time is left than the match had at its start, nor than the clock holds.
+    QTest::newRow("time left beyond the match's length")
+        << first_goal + record_line("clock", 1000000000, 1, 0) << true << 120 << 1 << 0 << 1
+        << QList<int>{};
+    QTest::newRow("time left below zero")
+        << first_goal + record_line("pause", -5, 1, 0) << true << 0 << 1 << 0 << 1 << QList<int>{};
+    QTest::newRow("a start longer than the clock holds")
+        << record_line("start", 1000000000, 0, 0) + record_line("clock", 999999999, 0, 0) << true
+        << 3659 << 0 << 0 << 0 << QList<int>{};
+    QTest::newRow("no start line: the clock's longest")
+        << record_line("clock", 1000000000, 2, 0) << true << 3659 << 2 << 0 << 0 << QList<int>{};
+
+    // Lines are read up to 64 KB each, and no further.
+    QTest::newRow("a line of 64 KB is read")
+        << first_goal + padded_to(record_line("clock", 99, 1, 0), 64 * 1024) << true << 99 << 1 << 0
+        << 1 << QList<int>{};
+    QTest::newRow("a line of 64 KB and a byte is left out")
+        << first_goal + padded_to(record_line("clock", 99, 1, 0), 64 * 1024 + 1) +
+               record_line("clock", 98, 1, 0)
+        << true << 98 << 1 << 0 << 1 << QList<int>{5};
+    QTest::newRow("a megabyte without a line end")
+        << first_goal + QByteArray(1024 * 1024, 'x') << true << 100 << 1 << 0 << 1 << QList<int>{5};
 }
 
 void MatchRecordTest::last_match() {

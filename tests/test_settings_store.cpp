@@ -1,8 +1,10 @@
-// The settings the game page keeps between runs: first run, round trip, damaged values, the
-// user's file and a file that cannot be written.
+// The settings the game page keeps between runs: first run, round trip, damaged values, files
+// that are no settings set aside, the user's file and a file that cannot be written.
 #include "console/settings_store.h"
+#include "tests/support/memory_use.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +21,9 @@ private slots:
     void each_save_reaches_the_file();
     void damaged_values_read_as_a_first_run_data();
     void damaged_values_read_as_a_first_run();
+    void files_that_are_no_settings_are_set_aside_data();
+    void files_that_are_no_settings_are_set_aside();
+    void a_file_that_cannot_be_set_aside_is_left_alone();
     void the_users_file_is_in_the_configuration_home();
     void a_file_that_cannot_be_written_is_reported();
 };
@@ -94,8 +99,6 @@ void SettingsStoreTest::damaged_values_read_as_a_first_run_data() {
                                      << with(&KeptSettings::playtime_minutes, 5);
     QTest::newRow("a fraction") << QByteArray(good).replace("saturation=100", "saturation=100.5")
                                 << with(&KeptSettings::saturation, 150);
-    QTest::newRow("not a settings file at all")
-        << QByteArray("\x00\x01garbage\xff", 11) << KeptSettings{};
 }
 
 void SettingsStoreTest::damaged_values_read_as_a_first_run() {
@@ -112,6 +115,107 @@ void SettingsStoreTest::damaged_values_read_as_a_first_run() {
     QCOMPARE(loaded.team2_color, expected.team2_color);
     QCOMPARE(loaded.playtime_minutes, expected.playtime_minutes);
     QCOMPARE(loaded.playtime_seconds, expected.playtime_seconds);
+}
+
+// What lies under the settings file's name.
+enum class Entry { file, sparse_file, directory };
+
+Q_DECLARE_METATYPE(Entry)
+
+void SettingsStoreTest::files_that_are_no_settings_are_set_aside_data() {
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<qint64>("size"); // of a sparse file
+    QTest::addColumn<QString>("why"); // empty: read as settings, not set aside
+    const QByteArray good = "[colour]\nhue=20\n";
+    QTest::newRow("settings") << Entry::file << good << qint64(0) << QString();
+    QTest::newRow("binary garbage") << Entry::file << QByteArray("\x00\x01garbage\xff", 11)
+                                    << qint64(0) << "cannot be read as settings";
+    QTest::newRow("random bytes") << Entry::file
+                                  << QByteArray::fromHex("8f3a00e1ff5b0d7c2291ee04a7") << qint64(0)
+                                  << "cannot be read as settings";
+    QTest::newRow("settings padded to 1 MB")
+        << Entry::file << good + QByteArray(1024 * 1024 - good.size(), '\n') << qint64(0)
+        << QString();
+    QTest::newRow("settings padded to 1 MB and a byte")
+        << Entry::file << good + QByteArray(1024 * 1024 + 1 - good.size(), '\n') << qint64(0)
+        << "is larger than 1 MB";
+    QTest::newRow("a gigabyte of zeros") << Entry::sparse_file << QByteArray()
+                                         << qint64(1024) * 1024 * 1024 << "is larger than 1 MB";
+    QTest::newRow("a directory") << Entry::directory << QByteArray() << qint64(0)
+                                 << "is not a plain file";
+}
+
+void SettingsStoreTest::files_that_are_no_settings_are_set_aside() {
+    QFETCH(Entry, entry);
+    QFETCH(QByteArray, contents);
+    QFETCH(qint64, size);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.conf"));
+    switch (entry) {
+    case Entry::file:
+        write_file(path, contents);
+        break;
+    case Entry::sparse_file: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        break;
+    }
+    case Entry::directory:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    }
+    std::unique_ptr<SettingsStore> store;
+    KeptSettings loaded;
+    const qint64 rise = peak_memory_rise([&] {
+        store = std::make_unique<SettingsStore>(path);
+        loaded = store->load();
+    });
+    // The file is looked at, not read whole; the margin is for the settings' own objects.
+    QVERIFY2(rise >= 0 && rise < 16 * 1024 * 1024, qPrintable(QString::number(rise)));
+    const QString aside = path + QStringLiteral(".broken");
+    if (why.isEmpty()) {
+        QVERIFY(store->set_aside_note().isEmpty());
+        QCOMPARE(loaded.hue, 20);
+        QVERIFY(!QFileInfo::exists(aside));
+        return;
+    }
+    const QString reason = why.startsWith(QLatin1String("is larger"))
+                               ? why + QStringLiteral(", far more than settings ever are")
+                               : why;
+    QCOMPARE(store->set_aside_note(),
+             QStringLiteral("the settings file %1 %2; it was set aside as %3 and the settings of "
+                            "a first run are used")
+                 .arg(path, reason, aside));
+    QVERIFY(loaded == KeptSettings{});
+    // Kept as it was, for whoever wants to look at it.
+    QVERIFY(QFileInfo::exists(aside));
+    if (entry == Entry::file) {
+        QCOMPARE(read_file(aside), contents);
+    }
+    // Saving works, and writes a fresh file of settings alone.
+    KeptSettings kept;
+    kept.value = 66;
+    QVERIFY(store->save(kept));
+    QCOMPARE(SettingsStore(path).load().value, 66);
+    QVERIFY(SettingsStore(path).set_aside_note().isEmpty());
+}
+
+void SettingsStoreTest::a_file_that_cannot_be_set_aside_is_left_alone() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.conf"));
+    const QByteArray garbage("\x00\x01garbage\xff", 11);
+    write_file(path, garbage);
+    // A folder in the way, with something in it: no file can be renamed over it, not even
+    // by root.
+    QVERIFY(QDir().mkpath(path + QStringLiteral(".broken/kept")));
+    SettingsStore store(path);
+    QVERIFY2(store.set_aside_note().contains(QLatin1String("cannot be set aside")),
+             qPrintable(store.set_aside_note()));
+    QVERIFY(store.load() == KeptSettings{});
+    QVERIFY(!store.save(KeptSettings{}));
+    QCOMPARE(read_file(path), garbage);
 }
 
 void SettingsStoreTest::the_users_file_is_in_the_configuration_home() {
