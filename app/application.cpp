@@ -10,13 +10,11 @@
 #include "console/settings_store.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
-#include "resources/translations.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <opencv2/core/utility.hpp>
 
 #include <iostream>
@@ -36,12 +34,16 @@ StartupInputs StartupInputs::read(CameraSettings settings) {
     const QString installed = installed_forms_folder();
     FormFile game_form = FormFile::find(QStringLiteral("untitled.ui"), installed);
     FormFile camera_form = FormFile::find(QStringLiteral("untitled3.ui"), installed);
-    return {std::move(game_form), std::move(camera_form), std::move(settings),
-            PageMemory::of_user()};
+    PageMemory memory = PageMemory::of_user();
+    const Language language =
+        kept_language(memory.settings_file).value_or(language_of(QLocale::system()));
+    return {std::move(game_form), std::move(camera_form), std::move(settings), std::move(memory),
+            language};
 }
 
 std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInputs &inputs) {
-    auto widget = std::make_unique<MainStack>();
+    // The language first, so that every page is built in it.
+    auto widget = std::make_unique<MainStack>(inputs.language, inputs.memory.settings_file);
     auto subWindow = std::make_unique<SubWindowClass>(inputs.camera_form, inputs.settings);
     auto myWindow = std::make_unique<WindowClass>(inputs.game_form, flags, inputs.memory);
     widget->add_pages(subWindow.release(), myWindow.release());
@@ -98,11 +100,6 @@ int run_application(int argc, char **argv) {
             qputenv("QT_NO_GLIB", "1");
         }
         QApplication app(argc, argv);
-        // The system's locale chooses the language of the program's own words.
-        QTranslator translator;
-        if (load_translation(translator, QLocale())) {
-            app.installTranslator(&translator);
-        }
         const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
         // Both close the window instead of ending the process, so that every way out runs
         // the window's shutdown.

@@ -4,6 +4,7 @@
 #include "common/form_file.h"
 #include "common/match_state.h"
 #include "console/page_memory.h"
+#include "resources/language.h"
 
 #include <memory>
 
@@ -16,6 +17,8 @@ struct StartupInputs {
     FormFile camera_form;
     CameraSettings settings;
     PageMemory memory;
+    // The language kept from the last run, or else the system's.
+    Language language = Language::english;
 
     static StartupInputs read(CameraSettings settings = CameraSettings::load());
 };

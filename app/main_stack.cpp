@@ -7,7 +7,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-MainStack::MainStack() : QStackedWidget(nullptr) {}
+#include <iostream>
+
+MainStack::MainStack(Language language, const QString &settings_file)
+    : QStackedWidget(nullptr), language_(language), settings_file_(settings_file) {}
+
+MainStack::~MainStack() = default;
+
+void MainStack::switch_language() {
+    const Language other =
+        language_.current() == Language::korean ? Language::english : Language::korean;
+    language_.use(other);
+    if (!keep_language(settings_file_, other)) {
+        std::cerr << "vexlo-cup: the language cannot be kept in " << settings_file_.toStdString()
+                  << std::endl;
+    }
+}
 
 void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
     camera_page_ = camera_page;
@@ -16,6 +31,8 @@ void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
     addWidget(game_page);
     setCurrentIndex(0);
     connect(camera_page, &SubWindowClass::play_requested, this, &MainStack::play);
+    connect(camera_page, &SubWindowClass::language_switch_requested, this,
+            &MainStack::switch_language);
     // The login box, opened from the game page while the camera refuses the login, over it;
     // its LOGIN reaches the worker's next try.
     connect(game_page, &WindowClass::camera_login_requested, camera_page,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/language.h"
+
 #include <QStackedWidget>
 #include <QString>
 
@@ -9,10 +11,13 @@ class WindowClass;
 // The application window: a fixed stack of the camera page (index 0) and the game page
 // (index 1). Closing it stops the capture worker and then ends the event loop, even while
 // parentless dialogs are still on screen.
+// It speaks one language at a time, switched from the camera page and kept in
+// `settings_file`.
 class MainStack : public QStackedWidget {
     Q_OBJECT
 public:
-    MainStack();
+    MainStack(Language language, const QString &settings_file);
+    ~MainStack() override;
 
     // Takes both pages; the camera page is in front. Its play request starts the game
     // page's capture and brings the game page to the front with its help sheet.
@@ -20,6 +25,10 @@ public:
 
     SubWindowClass *camera_page() const { return camera_page_; }
     WindowClass *game_page() const { return game_page_; }
+    Language language() const { return language_.current(); }
+
+    // The language button: the other language, kept for the next start.
+    void switch_language();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -27,6 +36,8 @@ protected:
 private:
     void play(const QString &stream_address);
 
+    LanguageSwitch language_;
+    QString settings_file_;
     SubWindowClass *camera_page_ = nullptr;
     WindowClass *game_page_ = nullptr;
 };

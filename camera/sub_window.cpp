@@ -24,6 +24,7 @@ SubWindowClass::SubWindowClass(const FormFile &form, const CameraSettings &setti
     form.apply_to(this);
     cam_start_btn = form.require<QPushButton>(this, "cam_start_btn");
     cam_login_btn = form.require<QPushButton>(this, "cam_login_btn");
+    language_btn = form.require<QPushButton>(this, "language_btn");
 
     http.clear();
 
@@ -48,6 +49,7 @@ SubWindowClass::SubWindowClass(const FormFile &form, const CameraSettings &setti
     connect(cam_start_btn, &QPushButton::clicked, this, &SubWindowClass::openMainWindow);
     connect(cam_login_btn, &QPushButton::clicked, this, &SubWindowClass::openLoginWindow);
     connect(dialog_login, &QPushButton::clicked, this, &SubWindowClass::click_OK);
+    connect(language_btn, &QPushButton::clicked, this, &SubWindowClass::language_switch_requested);
 }
 
 SubWindowClass::~SubWindowClass() = default;
@@ -64,7 +66,7 @@ void SubWindowClass::Dialog_init() {
     group_Box2->setGeometry(50, 120, 357, 43);
     group_Box2->setStyleSheet(box_sheet);
 
-    id_label->setGeometry(110, 13, 19, 22);
+    id_label->setGeometry(20, 13, 107, 22);
     id_label->setStyleSheet(QStringLiteral(
         "QLabel{border-image: url(:/login/image/ID.png); background-color: #FFFFFF;}"));
     pass_label->setGeometry(20, 13, 107, 22);

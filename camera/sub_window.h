@@ -16,7 +16,8 @@ class QPushButton;
 class QTextEdit;
 
 // The camera connection page: play asks for the match to be played on the camera's stream;
-// the settings button opens the login dialog with the camera's user ID and password.
+// the settings button opens the login dialog with the camera's user ID and password; the
+// language button asks for the other language.
 class SubWindowClass : public QMainWindow {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ signals:
     // Play was pressed: capture from `stream_address` and go to the game page. The address
     // holds the password.
     void play_requested(const QString &stream_address);
+    // The language button was pressed.
+    void language_switch_requested();
     // LOGIN was pressed after play: the next try to reach the camera uses `stream_address`,
     // built from the login box's fields as play builds it. It holds the password.
     void credentials_changed(const QString &stream_address);
@@ -47,6 +50,7 @@ private:
 
     QPushButton *cam_start_btn = nullptr;
     QPushButton *cam_login_btn = nullptr;
+    QPushButton *language_btn = nullptr;
 
     QString http;
     std::unique_ptr<QDialog> Login_Dialog;

@@ -3,6 +3,7 @@
 #include "camera/link_monitor.h"
 #include "console/link_status_text.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
@@ -105,6 +106,17 @@ void LinkStatusView::show_size_note() {
                              : QString();
     size_note_->setText(note);
     size_note_->setVisible(!note.isEmpty());
+}
+
+void LinkStatusView::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        const QFont headline_font = page_font(20, true);
+        headline_->setFont(headline_font);
+        action_->setFont(page_font(17, true));
+        size_note_->setFont(page_font(14, true));
+        show_status(status_);
+    }
 }
 
 void LinkStatusView::mouseReleaseEvent(QMouseEvent *event) {

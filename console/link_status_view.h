@@ -27,6 +27,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The words again in the language switched to.
+    void changeEvent(QEvent *event) override;
 
 private:
     void show_status(const LinkStatus &status);

@@ -1,5 +1,6 @@
 #include "console/match_record.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,13 +136,15 @@ bool MatchRecord::open() {
     }
     if (!QDir().mkpath(folder_)) {
         fail(QStringLiteral("cannot create the folder ") + folder_,
-             QStringLiteral("cannot create its folder"), QString());
+             QCoreApplication::translate("MatchRecord", "cannot create its folder"), folder_,
+             QString());
         return false;
     }
     file_.setFileName(path_);
     // Unbuffered: each line goes to the system in the call that writes it.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("cannot open ") + path_, QStringLiteral("cannot open its file"),
+        fail(QStringLiteral("cannot open ") + path_,
+             QCoreApplication::translate("MatchRecord", "cannot open its file"), path_,
              file_.errorString());
         return false;
     }
@@ -153,7 +156,8 @@ bool MatchRecord::append(const QByteArray &line) {
     const QByteArray bytes = may_end_mid_line_ ? '\n' + line : line;
     const qint64 written = file_.write(bytes);
     if (written != bytes.size()) {
-        fail(QStringLiteral("cannot write to ") + path_, QStringLiteral("cannot write to its file"),
+        fail(QStringLiteral("cannot write to ") + path_,
+             QCoreApplication::translate("MatchRecord", "cannot write to its file"), path_,
              file_.errorString());
         may_end_mid_line_ = true;
         // Opened afresh for the next line: a full disk may have room again by then.
@@ -166,9 +170,11 @@ bool MatchRecord::append(const QByteArray &line) {
     return true;
 }
 
-void MatchRecord::fail(const QString &error, const QString &short_error, const QString &why) {
+void MatchRecord::fail(const QString &error, const QString &short_error, const QString &place,
+                       const QString &why) {
     error_ = error;
     short_error_ = short_error;
+    error_place_ = place;
     if (!why.isEmpty()) {
         error_ += QStringLiteral(": ") + why;
         short_error_ += QStringLiteral(": ") + why;

@@ -48,14 +48,17 @@ public:
     QString path() const { return path_; }
     // Why the last line could not be written, with the file or folder; empty when it was.
     QString error() const { return error_; }
-    // The same in a few words, without the place.
+    // The same in a few words, without the place, in the language of the translation.
     QString short_error() const { return short_error_; }
+    // The folder or file of the last failure.
+    QString error_place() const { return error_place_; }
 
 private:
     bool open();
     bool append(const QByteArray &line);
     QString new_file_name(const QDateTime &now) const;
-    void fail(const QString &error, const QString &short_error, const QString &why);
+    void fail(const QString &error, const QString &short_error, const QString &place,
+              const QString &why);
 
     QString folder_;
     QString path_; // file of the match under way; empty between matches
@@ -64,4 +67,5 @@ private:
     bool may_end_mid_line_ = false;
     QString error_;
     QString short_error_;
+    QString error_place_;
 };

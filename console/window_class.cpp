@@ -8,6 +8,7 @@
 #include "console/match_record.h"
 #include "console/two_digit_spin_box.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
@@ -127,9 +128,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     connect(team2_color_btn_, &QPushButton::clicked, this, &WindowClass::team2_change);
     connect(finish_btn_, &QPushButton::clicked, this, &WindowClass::clicked_reset);
 
-    hue_label_->setToolTip(QStringLiteral("나는 색상입니다.\n빨주노초파남보 순서입니다."));
-    sat_label_->setToolTip(QStringLiteral("나는 채도입니다.\n색의 진한 상태를 나타냅니다."));
-    val_label_->setToolTip(QStringLiteral("나는 명도입니다.\n색의 밝기를 나타냅니다."));
+    set_tooltips();
 
     user_time = 0;
     timer_ = new QTimer(this);
@@ -336,22 +335,46 @@ void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
                                                  : record_->write(event, moment, team_number));
 }
 
+void WindowClass::set_tooltips() {
+    hue_label_->setToolTip(tr("I am the hue.\nIn the order red, orange, yellow, green, blue, "
+                              "indigo, violet."));
+    sat_label_->setToolTip(tr("I am the saturation.\nIt shows how deep the colour is."));
+    val_label_->setToolTip(tr("I am the value.\nIt shows how bright the colour is."));
+}
+
+void WindowClass::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        set_tooltips();
+        if (!record_note_->isHidden()) {
+            show_record_note();
+        }
+    }
+}
+
 void WindowClass::show_record_state(bool written) {
     if (written) {
         record_note_->hide();
         return;
     }
-    const QString text = QStringLiteral("Match record not saved: ") + record_->error();
-    if (record_note_->toolTip() != text) {
+    // The console line is for whoever reads the program's output: always in English.
+    const QString line = QStringLiteral("Match record not saved: ") + record_->error();
+    if (last_record_failure_ != line) {
         // Once for each new reason, not for every line that fails the same way.
-        std::cerr << "vexlo-cup: " << text.toStdString() << std::endl;
-        record_note_->setToolTip(text);
+        std::cerr << "vexlo-cup: " << line.toStdString() << std::endl;
+        last_record_failure_ = line;
     }
-    record_note_->setText(record_note_->fontMetrics().elidedText(
-        QStringLiteral("Match record not saved: ") + record_->short_error(), Qt::ElideRight,
-        record_note_->contentsRect().width() - 24));
+    show_record_note();
     record_note_->show();
     record_note_->raise();
+}
+
+void WindowClass::show_record_note() {
+    record_note_->setToolTip(tr("Match record not saved: %1").arg(record_->short_error()) +
+                             QLatin1Char('\n') + record_->error_place());
+    record_note_->setText(record_note_->fontMetrics().elidedText(
+        tr("Match record not saved: %1").arg(record_->short_error()), Qt::ElideRight,
+        record_note_->contentsRect().width() - 24));
 }
 
 void WindowClass::picture_lost() {

@@ -118,8 +118,13 @@ signals:
     // The operator clicked the status while the camera refuses the login.
     void camera_login_requested();
 
+protected:
+    // The tooltips and notes again in the language switched to.
+    void changeEvent(QEvent *event) override;
+
 private:
     void find_widgets(const FormFile &form);
+    void set_tooltips();
     void check_score_label(const FormFile &form, const QLabel *label) const;
     void set_start_button_picture();
     void blur_on();
@@ -128,6 +133,7 @@ private:
     void keep_settings();
     void take_up(const UnfinishedMatch &match);
     void show_record_state(bool written);
+    void show_record_note();
     void show_overlay(QDialog *dialog, Qt::WindowModality modality, int width, int height);
     void stay_above_the_page(QDialog *dialog) const;
     void keep_help_on_top();
@@ -175,6 +181,7 @@ private:
     int playtime_minutes_ = 0;
     int playtime_seconds_ = 0;
     std::unique_ptr<MatchRecord> record_;
+    QString last_record_failure_;
     LinkStatusView *link_status_ = nullptr;
     QLabel *record_note_ = nullptr;
     // Declared after the dialogs it watches, so that it goes first.

@@ -4,6 +4,36 @@
 
 // Q_INIT_RESOURCE declares the generated registration function; it must stand outside any
 // namespace or the declaration names a function that does not exist.
+namespace {
+bool large_in_use = false;
+}
+
 void register_artwork() {
     Q_INIT_RESOURCE(game_rc);
+    // Linked in, the large collection registers itself as the program loads; it stays out
+    // until a page is enlarged.
+    if (!large_in_use) {
+        Q_CLEANUP_RESOURCE(game_rc_2x);
+    }
+}
+
+// Both collections hold the same paths, and Qt answers a path from the collection registered
+// first: the large one is registered in front of the other while it is in use, and not at all
+// otherwise.
+void use_large_artwork(bool large) {
+    if (large == large_in_use) {
+        return;
+    }
+    large_in_use = large;
+    if (large) {
+        Q_CLEANUP_RESOURCE(game_rc);
+        Q_INIT_RESOURCE(game_rc_2x);
+        Q_INIT_RESOURCE(game_rc);
+    } else {
+        Q_CLEANUP_RESOURCE(game_rc_2x);
+    }
+}
+
+bool large_artwork_in_use() {
+    return large_in_use;
 }

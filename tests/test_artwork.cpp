@@ -31,53 +31,56 @@ struct Entry {
     int width;
     int height;
     Ground ground;
+    bool words; // drawn in each language
 };
 
 // The whole collection: every path the code and forms may name, with its drawn size.
 const Entry collection[] = {
-    {":/image/image/background.png", 1366, 768, Ground::page},
-    {":/image/image/Start_button.png", 331, 130, Ground::transparent},
-    {":/image/image/Stop_button.png", 331, 130, Ground::transparent},
-    {":/image/image/Reset_button.png", 194, 90, Ground::transparent},
-    {":/image/image/hover_Reset_button.png", 194, 90, Ground::transparent},
-    {":/image/image/Help_button.png", 80, 80, Ground::transparent},
-    {":/image/image/Help_button_click.png", 80, 80, Ground::transparent},
-    {":/image/image/camera_change.png", 166, 141, Ground::transparent},
-    {":/image/image/Change_camera_button.png", 166, 141, Ground::transparent},
-    {":/image/image/ON-OFF.png", 86, 26, Ground::transparent},
-    {":/image/image/HUE.png", 48, 26, Ground::transparent},
-    {":/image/image/SATURATION.png", 134, 25, Ground::transparent},
-    {":/image/image/BRIGHTNESS.png", 142, 26, Ground::transparent},
-    {":/image/image/PLAYTIME.png", 156, 126, Ground::transparent},
-    {":/image/image/TEAM 1.png", 228, 64, Ground::transparent},
-    {":/image/image/TEAM 2.png", 228, 64, Ground::transparent},
-    {":/image/image/Pointer_Tri.png", 44, 31, Ground::transparent},
-    {":/image/image/timer_Tri.png", 37, 26, Ground::transparent},
-    {":/image/image/Orange_tovi_L.png", 270, 213, Ground::transparent},
-    {":/image/image/White_tovi_L.png", 270, 213, Ground::transparent},
-    {":/image/image/Blue_tovi_L.png", 270, 213, Ground::transparent},
-    {":/image/image/Green_tovi_L.png", 270, 213, Ground::transparent},
-    {":/image/image/Blue_tovi_R.png", 270, 213, Ground::transparent},
-    {":/image/image/Green_tovi_R.png", 270, 213, Ground::transparent},
-    {":/image/image/Orange_tovi_R.png", 269, 213, Ground::transparent},
-    {":/image/image/White_tovi_R.png", 269, 213, Ground::transparent},
-    {":/login/image/play_button.png", 404, 404, Ground::transparent},
-    {":/login/image/타원 3.png", 404, 404, Ground::transparent},
-    {":/login/image/login_button.png", 85, 85, Ground::transparent},
-    {":/login/image/LOGIN FOR CAMERA CONNECTION.png", 434, 30, Ground::transparent},
-    {":/login/image/ID.png", 27, 30, Ground::transparent},
-    {":/login/image/PASSWORD.png", 149, 30, Ground::transparent},
-    {":/login/image/Info Icon.png", 502, 95, Ground::transparent},
-    {":/login/image/login.png", 237, 65, Ground::transparent},
-    {":/dialog/image/ball center.png", 616, 733, Ground::opaque},
-    {":/dialog/image/team1_win.png", 616, 733, Ground::opaque},
-    {":/dialog/image/team2_win.png", 616, 733, Ground::opaque},
-    {":/dialog/image/gamestart.png", 615, 733, Ground::opaque},
-    {":/dialog/image/Team1_winner.png", 615, 733, Ground::opaque},
-    {":/dialog/image/Team2_winner.png", 615, 733, Ground::opaque},
-    {":/dialog/image/Tie.png", 615, 733, Ground::opaque},
-    {":/dialog/image/YES.png", 146, 56, Ground::transparent},
-    {":/dialog/image/K_안내문.png", 949, 718, Ground::opaque},
+    {":/image/image/background.png", 1366, 768, Ground::page, true},
+    {":/image/image/Start_button.png", 331, 130, Ground::transparent, true},
+    {":/image/image/Stop_button.png", 331, 130, Ground::transparent, true},
+    {":/image/image/Reset_button.png", 194, 90, Ground::transparent, true},
+    {":/image/image/hover_Reset_button.png", 194, 90, Ground::transparent, true},
+    {":/image/image/Help_button.png", 80, 80, Ground::transparent, false},
+    {":/image/image/Help_button_click.png", 80, 80, Ground::transparent, false},
+    {":/image/image/camera_change.png", 166, 141, Ground::transparent, false},
+    {":/image/image/Change_camera_button.png", 166, 141, Ground::transparent, false},
+    {":/image/image/ON-OFF.png", 86, 26, Ground::transparent, true},
+    {":/image/image/HUE.png", 48, 26, Ground::transparent, true},
+    {":/image/image/SATURATION.png", 134, 25, Ground::transparent, true},
+    {":/image/image/BRIGHTNESS.png", 142, 26, Ground::transparent, true},
+    {":/image/image/PLAYTIME.png", 156, 126, Ground::transparent, true},
+    {":/image/image/TEAM 1.png", 228, 64, Ground::transparent, true},
+    {":/image/image/TEAM 2.png", 228, 64, Ground::transparent, true},
+    {":/image/image/Pointer_Tri.png", 44, 31, Ground::transparent, false},
+    {":/image/image/timer_Tri.png", 37, 26, Ground::transparent, false},
+    {":/image/image/Orange_tovi_L.png", 270, 213, Ground::transparent, false},
+    {":/image/image/White_tovi_L.png", 270, 213, Ground::transparent, false},
+    {":/image/image/Blue_tovi_L.png", 270, 213, Ground::transparent, false},
+    {":/image/image/Green_tovi_L.png", 270, 213, Ground::transparent, false},
+    {":/image/image/Blue_tovi_R.png", 270, 213, Ground::transparent, false},
+    {":/image/image/Green_tovi_R.png", 270, 213, Ground::transparent, false},
+    {":/image/image/Orange_tovi_R.png", 269, 213, Ground::transparent, false},
+    {":/image/image/White_tovi_R.png", 269, 213, Ground::transparent, false},
+    {":/login/image/play_button.png", 404, 404, Ground::transparent, true},
+    {":/login/image/타원 3.png", 404, 404, Ground::transparent, false},
+    {":/login/image/login_button.png", 85, 85, Ground::transparent, false},
+    {":/login/image/LOGIN FOR CAMERA CONNECTION.png", 434, 30, Ground::transparent, true},
+    {":/login/image/language.png", 196, 56, Ground::transparent, true},
+    {":/login/image/ADDRESS.png", 149, 30, Ground::transparent, true},
+    {":/login/image/ID.png", 149, 30, Ground::transparent, true},
+    {":/login/image/PASSWORD.png", 149, 30, Ground::transparent, true},
+    {":/login/image/Info Icon.png", 502, 95, Ground::transparent, true},
+    {":/login/image/login.png", 237, 65, Ground::transparent, true},
+    {":/dialog/image/ball center.png", 616, 733, Ground::opaque, true},
+    {":/dialog/image/team1_win.png", 616, 733, Ground::opaque, true},
+    {":/dialog/image/team2_win.png", 616, 733, Ground::opaque, true},
+    {":/dialog/image/gamestart.png", 615, 733, Ground::opaque, true},
+    {":/dialog/image/Team1_winner.png", 615, 733, Ground::opaque, true},
+    {":/dialog/image/Team2_winner.png", 615, 733, Ground::opaque, true},
+    {":/dialog/image/Tie.png", 615, 733, Ground::opaque, true},
+    {":/dialog/image/YES.png", 146, 56, Ground::transparent, true},
+    {":/dialog/image/K_안내문.png", 949, 718, Ground::opaque, true},
 };
 
 QString path_of(const Entry &entry) {
@@ -172,6 +175,10 @@ private slots:
     void initTestCase();
     void every_picture_loads_at_its_size_data();
     void every_picture_loads_at_its_size();
+    void pictures_with_words_have_a_korean_variant_data();
+    void pictures_with_words_have_a_korean_variant();
+    void large_collection_holds_every_picture_at_twice_its_size_data();
+    void large_collection_holds_every_picture_at_twice_its_size();
     void collection_holds_nothing_else();
     void paths_resolve_in_a_style_sheet_data();
     void paths_resolve_in_a_style_sheet();
@@ -237,6 +244,82 @@ void ArtworkTest::every_picture_loads_at_its_size() {
         break;
     }
     }
+}
+
+void ArtworkTest::pictures_with_words_have_a_korean_variant_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("words");
+    for (const Entry &entry : collection) {
+        QTest::newRow(entry.path) << path_of(entry) << entry.words;
+    }
+}
+
+// The collection answers a path with the picture of the default locale.
+QImage load_in(const QString &path, const QLocale &locale) {
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const QImage image = load(path);
+    QLocale::setDefault(before);
+    return image;
+}
+
+void ArtworkTest::pictures_with_words_have_a_korean_variant() {
+    QFETCH(QString, path);
+    QFETCH(bool, words);
+    const QImage english = load_in(path, QLocale(QLocale::English, QLocale::UnitedStates));
+    const QImage korean = load_in(path, QLocale(QLocale::Korean, QLocale::SouthKorea));
+    // Any other language sees the English pictures.
+    const QImage german = load_in(path, QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(korean.size(), english.size());
+    QCOMPARE(german, english);
+    if (words) {
+        const int changed = differing_pixels(english, korean);
+        QVERIFY2(changed > 20, qPrintable(QStringLiteral("%1 pixels differ").arg(changed)));
+    } else {
+        QCOMPARE(korean, english);
+    }
+}
+
+void ArtworkTest::large_collection_holds_every_picture_at_twice_its_size_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("words");
+    for (const Entry &entry : collection) {
+        QTest::newRow(entry.path) << path_of(entry) << QSize(entry.width, entry.height)
+                                  << entry.words;
+    }
+}
+
+void ArtworkTest::large_collection_holds_every_picture_at_twice_its_size() {
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QFETCH(bool, words);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    const QImage small = load_in(path, english);
+    use_large_artwork(true);
+    const QImage large = load_in(path, english);
+    const QImage large_korean = load_in(path, korean);
+    use_large_artwork(false);
+    QCOMPARE(large.size(), size * 2);
+    QCOMPARE(large_korean.size(), size * 2);
+    QCOMPARE(large_korean != large, words);
+    // The same picture: shrunk to the collection's size it is close to the small one.
+    const QImage shrunk = large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32);
+    long long difference = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = small.pixel(x, y);
+            const QRgb b = shrunk.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                          std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    }
+    const double per_pixel = double(difference) / (size.width() * size.height());
+    QVERIFY2(per_pixel < 12, qPrintable(QStringLiteral("%1 per pixel").arg(per_pixel)));
+    // Back to the small collection.
+    QCOMPARE(load_in(path, english).size(), size);
 }
 
 // Unregisters the collection for a moment; outside any namespace, like its registration.

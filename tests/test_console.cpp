@@ -5,6 +5,7 @@
 #include "console/settings_store.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
+#include "resources/language.h"
 #include "tests/support/match_codes.h"
 #include "tests/support/sightings.h"
 #include "tests/support/test_support.h"
@@ -169,6 +170,8 @@ class ConsoleTest : public QObject {
 private slots:
     void initTestCase() { register_artwork(); }
     void setup_state();
+    void tooltips_follow_the_language_data();
+    void tooltips_follow_the_language();
     void slider_limits_and_thresholds();
     void manual_score_buttons_data();
     void manual_score_buttons();
@@ -223,12 +226,42 @@ void ConsoleTest::setup_state() {
     }
     QCOMPARE(game.content()->graphicsEffect(), nullptr); // installed by the first prompt
     QCOMPARE(game->blur_effect()->blurRadius(), 11.0);
-    QCOMPARE(game->hue_label()->toolTip(),
-             QStringLiteral("나는 색상입니다.\n빨주노초파남보 순서입니다."));
-    QCOMPARE(game->sat_label()->toolTip(),
-             QStringLiteral("나는 채도입니다.\n색의 진한 상태를 나타냅니다."));
-    QCOMPARE(game->val_label()->toolTip(),
-             QStringLiteral("나는 명도입니다.\n색의 밝기를 나타냅니다."));
+}
+
+void ConsoleTest::tooltips_follow_the_language_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("hue");
+    QTest::addColumn<QString>("saturation");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Korean") << int(Language::korean)
+                            << QStringLiteral("나는 색상입니다.\n빨주노초파남보 순서입니다.")
+                            << QStringLiteral("나는 채도입니다.\n색의 진한 상태를 나타냅니다.")
+                            << QStringLiteral("나는 명도입니다.\n색의 밝기를 나타냅니다.");
+    QTest::newRow("English")
+        << int(Language::english)
+        << QStringLiteral(
+               "I am the hue.\nIn the order red, orange, yellow, green, blue, indigo, violet.")
+        << QStringLiteral("I am the saturation.\nIt shows how deep the colour is.")
+        << QStringLiteral("I am the value.\nIt shows how bright the colour is.");
+}
+
+void ConsoleTest::tooltips_follow_the_language() {
+    QFETCH(int, language);
+    QFETCH(QString, hue);
+    QFETCH(QString, saturation);
+    QFETCH(QString, value);
+    const Language chosen = Language(language);
+    const Language other = chosen == Language::korean ? Language::english : Language::korean;
+    // Built in one language and switched to the other, or built in the other and switched.
+    for (const Language first : {chosen, other}) {
+        LanguageSwitch language_switch(first);
+        GamePage game;
+        language_switch.use(chosen);
+        QCOMPARE(game->hue_label()->toolTip(), hue);
+        QCOMPARE(game->sat_label()->toolTip(), saturation);
+        QCOMPARE(game->val_label()->toolTip(), value);
+    }
+    LanguageSwitch back(Language::english);
 }
 
 void ConsoleTest::slider_limits_and_thresholds() {

@@ -81,7 +81,7 @@ void LoginDialogTest::children_data() {
     QTest::newRow("id_label")
         << "id_label"
         << "QLabel"
-        << "group_Box1" << QRect(110, 13, 19, 22)
+        << "group_Box1" << QRect(20, 13, 107, 22)
         << "QLabel{border-image: url(:/login/image/ID.png); background-color: #FFFFFF;}";
     QTest::newRow("pass_label")
         << "pass_label"

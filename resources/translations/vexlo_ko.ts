@@ -38,4 +38,44 @@
         <translation>카메라가 %1 × %2 영상을 보냅니다. %3 × %4(으)로 설정하세요.</translation>
     </message>
 </context>
+<context>
+    <name>MatchRecord</name>
+    <message>
+        <source>cannot create its folder</source>
+        <translation>폴더를 만들 수 없습니다</translation>
+    </message>
+    <message>
+        <source>cannot open its file</source>
+        <translation>파일을 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>cannot write to its file</source>
+        <translation>파일에 쓸 수 없습니다</translation>
+    </message>
+</context>
+<context>
+    <name>WindowClass</name>
+    <message>
+        <source>I am the hue.
+In the order red, orange, yellow, green, blue, indigo, violet.</source>
+        <translation>나는 색상입니다.
+빨주노초파남보 순서입니다.</translation>
+    </message>
+    <message>
+        <source>I am the saturation.
+It shows how deep the colour is.</source>
+        <translation>나는 채도입니다.
+색의 진한 상태를 나타냅니다.</translation>
+    </message>
+    <message>
+        <source>I am the value.
+It shows how bright the colour is.</source>
+        <translation>나는 명도입니다.
+색의 밝기를 나타냅니다.</translation>
+    </message>
+    <message>
+        <source>Match record not saved: %1</source>
+        <translation>경기 기록이 저장되지 않았습니다: %1</translation>
+    </message>
+</context>
 </TS>

@@ -41,6 +41,12 @@ void ProgramOnX::kill() {
     read_output();
 }
 
+void ProgramOnX::set_environment(const QString &name, const QString &value) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert(name, value);
+    process_.setProcessEnvironment(environment);
+}
+
 bool ProgramOnX::start(int timeout_ms) {
     process_.start(program_path(), QStringList{});
     if (!process_.waitForStarted(timeout_ms)) {

@@ -31,7 +31,8 @@ public:
     void set_environment(const QProcessEnvironment &environment) {
         process_.setProcessEnvironment(environment);
     }
-
+    // One more variable of the program's environment, before start.
+    void set_environment(const QString &name, const QString &value);
     // True once the window titled "AI Vexlo Cup" is on screen.
     bool start(int timeout_ms = 20000);
     const TopLevelWindow &main_window() const { return main_window_; }

@@ -5,13 +5,17 @@
 #include "console/window_class.h"
 #include "tests/support/test_support.h"
 
+#include <QLocale>
+
 using namespace test_support;
 
 ProgramWindow::ProgramWindow(const CameraSettings &settings, const PrivatePageMemory *memory) {
     flags_.clear();
     const StartupInputs inputs{FormFile::read(shipped_form(QStringLiteral("untitled.ui"))),
                                FormFile::read(shipped_form(QStringLiteral("untitled3.ui"))),
-                               settings, (memory ? memory : &own_memory_)->read()};
+                               settings, (memory ? memory : &own_memory_)->read(),
+                               // As the program follows the system's locale.
+                               language_of(QLocale())};
     window_ = build_main_window(flags_, inputs);
 }
 

@@ -2,6 +2,7 @@
 #include "palette.h"
 #include "pictures.h"
 #include "shapes.h"
+#include "texts.h"
 
 #include <QPainter>
 
@@ -67,16 +68,16 @@ QImage play_disc(const QSize &size, bool with_words) {
         QString text;
         qreal top;
         qreal height;
-    } lines[] = {{QStringLiteral("LET'S"), c.y() - r * 0.48, r * 0.26},
-                 {QStringLiteral("PLAY"), c.y() - r * 0.1, r * 0.5}};
+    } lines[] = {{texts::say(Text::lets), c.y() - r * 0.48, r * 0.26},
+                 {texts::say(Text::play), c.y() - r * 0.1, r * 0.5}};
     for (const auto &line : lines) {
         const QRectF box(c.x() - r * 0.75, line.top, r * 1.5, line.height);
         const qreal weight = line.height * 0.2;
         ink::draw_word(painter,
-                       {line.text, ink::english(line.height * 2.5), palette::dark_yellow, weight},
+                       {line.text, ink::display(line.height * 2.5), palette::dark_yellow, weight},
                        box.translated(0, r * 0.03));
         ink::draw_word(painter,
-                       {line.text, ink::english(line.height * 2.5), palette::white, weight}, box);
+                       {line.text, ink::display(line.height * 2.5), palette::white, weight}, box);
     }
     return image;
 }
@@ -91,6 +92,28 @@ QImage settings_disc(const QSize &size) {
     return image;
 }
 
+// The language button: a globe and the name of the language the screen is in, so that
+// nothing on it is in the other language.
+QImage language_bar(const QSize &size) {
+    QImage image = blank_canvas(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
+    shapes::button_bar(painter, rect, palette::white);
+    const qreal lip = std::max(2.0, rect.height() * 0.07);
+    const QRectF face = rect.adjusted(0, 0, 0, -lip);
+    const qreal r = face.height() * 0.3;
+    const QPointF globe(face.left() + face.height() * 0.55, face.center().y());
+    shapes::globe(painter, globe, r, palette::brown);
+    const QRectF words(globe.x() + r * 1.6, face.center().y() - face.height() * 0.2,
+                       face.right() - globe.x() - r * 2.4, face.height() * 0.4);
+    ink::draw_word(painter,
+                   {texts::say(Text::language_name), ink::display(words.height() * 2.5),
+                    palette::brown, words.height() * 0.16},
+                   words);
+    return image;
+}
+
 } // namespace
 
 QList<Picture> control_pictures() {
@@ -99,48 +122,66 @@ QList<Picture> control_pictures() {
         {"image",
          "Start_button.png",
          {331, 130},
-         [](const QSize &s) { return word_bar_picture(s, green, "START", white, 46); }},
+         [](const QSize &s) {
+             return word_bar_picture(s, green, texts::say(Text::start), white, 46);
+         }},
         {"image",
          "Stop_button.png",
          {331, 130},
-         [](const QSize &s) { return word_bar_picture(s, red, "STOP", white, 46); }},
+         [](const QSize &s) {
+             return word_bar_picture(s, red, texts::say(Text::stop), white, 46);
+         }},
         {"image",
          "Reset_button.png",
          {194, 90},
-         [](const QSize &s) { return word_bar_picture(s, pale_yellow, "RESET", brown, 30); }},
+         [](const QSize &s) {
+             return word_bar_picture(s, pale_yellow, texts::say(Text::reset), brown, 30);
+         }},
         {"image",
          "hover_Reset_button.png",
          {194, 90},
-         [](const QSize &s) { return word_bar_picture(s, white, "RESET", brown, 30, true); }},
+         [](const QSize &s) {
+             return word_bar_picture(s, white, texts::say(Text::reset), brown, 30, true);
+         }},
         {"image",
          "Help_button.png",
          {80, 80},
-         [](const QSize &s) { return help_disc(s, white, brown); }},
+         [](const QSize &s) { return help_disc(s, white, brown); },
+         false},
         {"image",
          "Help_button_click.png",
          {80, 80},
-         [](const QSize &s) { return help_disc(s, dark_yellow, yellow); }},
+         [](const QSize &s) { return help_disc(s, dark_yellow, yellow); },
+         false},
         {"image",
          "camera_change.png",
          {166, 141},
-         [](const QSize &s) { return view_toggle(s, knob_green); }},
+         [](const QSize &s) { return view_toggle(s, knob_green); },
+         false},
         {"image",
          "Change_camera_button.png",
          {166, 141},
-         [](const QSize &s) { return view_toggle(s, light_yellow); }},
+         [](const QSize &s) { return view_toggle(s, light_yellow); },
+         false},
         {"login", "play_button.png", {404, 404}, [](const QSize &s) { return play_disc(s, true); }},
         {"login",
          QStringLiteral("타원 3.png"),
          {404, 404},
-         [](const QSize &s) { return play_disc(s, false); }},
-        {"login", "login_button.png", {85, 85}, settings_disc},
+         [](const QSize &s) { return play_disc(s, false); },
+         false},
+        {"login", "login_button.png", {85, 85}, settings_disc, false},
+        {"login", "language.png", {196, 56}, language_bar},
         {"login",
          "login.png",
          {237, 65},
-         [](const QSize &s) { return word_bar_picture(s, brown, "LOGIN", white, 24); }},
+         [](const QSize &s) {
+             return word_bar_picture(s, brown, texts::say(Text::login), white, 24);
+         }},
         {"dialog",
          "YES.png",
          {146, 56},
-         [](const QSize &s) { return word_bar_picture(s, green, "OK", white, 22); }},
+         [](const QSize &s) {
+             return word_bar_picture(s, green, texts::say(Text::ok), white, 22);
+         }},
     };
 }

@@ -2,6 +2,7 @@
 #include "palette.h"
 #include "pictures.h"
 #include "shapes.h"
+#include "texts.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -14,11 +15,11 @@ namespace {
 using ink::Word;
 
 Word brown_word(const QString &text, qreal height) {
-    return {text, ink::english(height * 2.5), palette::brown, height * 0.16};
+    return {text, ink::display(height * 2.5), palette::brown, height * 0.16};
 }
 
 Word coral_word(const QString &text, qreal height) {
-    return {text, ink::english(height * 2.5), palette::coral, height * 0.16};
+    return {text, ink::display(height * 2.5), palette::coral, height * 0.16};
 }
 
 void word_line(QPainter &painter, const Word &word, qreal centre_x, qreal top, qreal height,
@@ -32,11 +33,18 @@ QImage opaque_canvas(const QSize &size, const QColor &ground) {
     return image;
 }
 
-// "PLACE THE BALL IN THE CENTER" on one line, CENTER picked out in coral.
+// "Place the ball in the centre" on one line, the word between asterisks in coral.
 void place_the_ball_line(QPainter &painter, const QRectF &box) {
     const qreal h = box.height();
-    ink::draw_words_in_line(painter,
-                            {brown_word("PLACE THE BALL IN THE", h), coral_word("CENTER", h)}, box);
+    QList<ink::Word> words;
+    const QStringList parts = texts::say(Text::place_the_ball_line).split(QLatin1Char('*'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString part = parts[i].trimmed();
+        if (!part.isEmpty()) {
+            words.append(i % 2 == 1 ? coral_word(part, h) : brown_word(part, h));
+        }
+    }
+    ink::draw_words_in_line(painter, words, box);
 }
 
 // The ball just above the centre spot, falling: its shadow waits on the circle.
@@ -63,24 +71,25 @@ QImage ball_center(const QSize &size) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal cx = size.width() / 2.0;
     painter.fillRect(QRectF(0, 500, size.width(), size.height() - 500), palette::yellow);
-    word_line(painter, brown_word("PLACE THE BALL", 54), cx, 58, 54, 520);
-    word_line(painter, brown_word("IN THE", 54), cx, 134, 54, 520);
-    word_line(painter, coral_word("CENTER", 84), cx, 214, 84, 520);
+    const QStringList lines = texts::lines(Text::place_the_ball);
+    word_line(painter, brown_word(lines[0], 54), cx, 58, 54, 520);
+    word_line(painter, brown_word(lines[1], 54), cx, 134, 54, 520);
+    word_line(painter, coral_word(lines[2], 84), cx, 214, 84, 520);
     const QRectF patch(cx - 230, 420, 460, 250);
     shapes::field_patch(painter, patch);
     ball_dropping(painter, patch, 50, 118);
     return image;
 }
 
-QImage team_scored(const QSize &size, const QString &team) {
+QImage team_scored(const QSize &size, Text team) {
     QImage image = opaque_canvas(size, palette::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal cx = size.width() / 2.0;
     const qreal half = size.height() / 2.0;
     painter.fillRect(QRectF(0, half, size.width(), size.height() - half), palette::yellow);
-    word_line(painter, brown_word(team, 86), cx, 78, 86, 520);
-    word_line(painter, coral_word("WINS!", 100), cx, 202, 100, 520);
+    word_line(painter, brown_word(texts::say(team), 86), cx, 78, 86, 520);
+    word_line(painter, coral_word(texts::say(Text::scored), 100), cx, 202, 100, 520);
 
     const QRectF patch(cx - 190, half + 40, 380, 200);
     shapes::field_patch(painter, patch);
@@ -105,8 +114,8 @@ QImage game_start(const QSize &size) {
     shapes::ground_shadow(painter, QPointF(450, 392), 100, 16);
     shapes::ball(painter, QPointF(450, 282), 108);
 
-    word_line(painter, brown_word("GAME", 92), cx, 468, 92, 520);
-    word_line(painter, coral_word("START", 110), cx, 586, 110, 540);
+    word_line(painter, brown_word(texts::say(Text::game), 92), cx, 468, 92, 520);
+    word_line(painter, coral_word(texts::say(Text::start), 110), cx, 586, 110, 540);
     return image;
 }
 
@@ -139,7 +148,8 @@ void confetti(QPainter &painter, const QRectF &area, const QPainterPath &keep_cl
     painter.restore();
 }
 
-QImage winner(const QSize &size, const QString &team) {
+// `mark` is the number on the trophy, the same in every language.
+QImage winner(const QSize &size, Text team, const QString &mark) {
     const qreal band = size.height() - 121; // the YES button's empty white band starts here
     QImage image = opaque_canvas(size, palette::white);
     QPainter painter(&image);
@@ -162,9 +172,9 @@ QImage winner(const QSize &size, const QString &team) {
     painter.restore();
 
     shapes::ground_shadow(painter, QPointF(cx, 372), 110, 12);
-    shapes::trophy(painter, QRectF(cx - 96, 118, 192, 250), team.right(1), false);
-    word_line(painter, brown_word("WINNER", 60), cx, 398, 60, 360);
-    word_line(painter, coral_word(team, 66), cx, 486, 66, 400);
+    shapes::trophy(painter, QRectF(cx - 96, 118, 192, 250), mark, false);
+    word_line(painter, brown_word(texts::say(Text::winner), 60), cx, 398, 60, 360);
+    word_line(painter, coral_word(texts::say(team), 66), cx, 486, 66, 400);
     return image;
 }
 
@@ -182,8 +192,8 @@ QImage tie(const QSize &size) {
     shapes::trophy(painter, QRectF(cx - 110, 60, 220, 286), QString(), true);
     painter.fillRect(QRectF(0, red_end - 16, size.width(), 16), palette::coral);
 
-    word_line(painter, brown_word("DRAW", 84), cx, 422, 84, 400);
-    word_line(painter, coral_word("TEAM 1 & TEAM 2", 46), cx, 534, 46, 540);
+    word_line(painter, brown_word(texts::say(Text::draw), 84), cx, 422, 84, 400);
+    word_line(painter, coral_word(texts::say(Text::both_teams), 46), cx, 534, 46, 540);
     return image;
 }
 
@@ -195,20 +205,20 @@ QList<Picture> dialog_pictures() {
         {"dialog",
          "team1_win.png",
          {616, 733},
-         [](const QSize &s) { return team_scored(s, "TEAM 1"); }},
+         [](const QSize &s) { return team_scored(s, Text::team1); }},
         {"dialog",
          "team2_win.png",
          {616, 733},
-         [](const QSize &s) { return team_scored(s, "TEAM 2"); }},
+         [](const QSize &s) { return team_scored(s, Text::team2); }},
         {"dialog", "gamestart.png", {615, 733}, game_start},
         {"dialog",
          "Team1_winner.png",
          {615, 733},
-         [](const QSize &s) { return winner(s, "TEAM 1"); }},
+         [](const QSize &s) { return winner(s, Text::team1, QStringLiteral("1")); }},
         {"dialog",
          "Team2_winner.png",
          {615, 733},
-         [](const QSize &s) { return winner(s, "TEAM 2"); }},
+         [](const QSize &s) { return winner(s, Text::team2, QStringLiteral("2")); }},
         {"dialog", "Tie.png", {615, 733}, tie},
     };
 }

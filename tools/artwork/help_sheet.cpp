@@ -1,8 +1,8 @@
 #include "ink.h"
-#include "instructions.h"
 #include "palette.h"
 #include "pictures.h"
 #include "shapes.h"
+#include "texts.h"
 
 #include <QPainter>
 
@@ -25,7 +25,7 @@ void settings_icon(QPainter &painter, const QRectF &box) {
 }
 
 void start_icon(QPainter &painter, const QRectF &box) {
-    shapes::word_bar(painter, box, palette::green, QStringLiteral("START"), palette::white,
+    shapes::word_bar(painter, box, palette::green, texts::say(Text::start), palette::white,
                      box.height() * 0.38);
 }
 
@@ -43,7 +43,9 @@ struct Item {
 
 const qreal sheet_left = 64;
 const qreal sheet_right = 885;
-const qreal text_px = 18;
+// The instructions start here and end above the band at the foot of the sheet.
+const qreal items_top = 104;
+const qreal items_bottom = 492;
 
 void number_badge(QPainter &painter, int number, const QPointF &centre) {
     shapes::disc(painter, centre, 13, palette::yellow);
@@ -52,7 +54,7 @@ void number_badge(QPainter &painter, int number, const QPointF &centre) {
 }
 
 // Draws one instruction with its badge; returns the height it took.
-qreal draw_item(QPainter &painter, int number, const Item &item, qreal top) {
+qreal draw_item(QPainter &painter, int number, const Item &item, qreal top, qreal text_px) {
     const QFont font = ink::korean(text_px);
     const qreal line = text_px * 1.5;
     const qreal text_left = sheet_left + 40;
@@ -78,7 +80,7 @@ qreal draw_item(QPainter &painter, int number, const Item &item, qreal top) {
 // One control in the bottom band: its picture, its caption or name, and what it does.
 void band_slider(QPainter &painter, const QRectF &column, const QString &caption,
                  const QString &text, qreal position) {
-    ink::draw_word(painter, {caption, ink::english(48), palette::dark_gold, 3},
+    ink::draw_word(painter, {caption, ink::display(48), palette::dark_gold, 3},
                    QRectF(column.left(), column.top(), column.width(), 17));
     shapes::slider(painter, QRectF(column.left() + 20, column.top() + 38, column.width() - 40, 10),
                    position);
@@ -89,10 +91,10 @@ void band_slider(QPainter &painter, const QRectF &column, const QString &caption
 void band_view_toggle(QPainter &painter, const QRectF &column) {
     shapes::view_toggle(painter, QRectF(column.left() + 4, column.top() - 4, 72, 62),
                         palette::knob_green);
-    ink::draw_paragraph(painter, instructions::view_toggle_name(), ink::korean(15, true),
+    ink::draw_paragraph(painter, texts::say(Text::view_toggle_name), ink::korean(15, true),
                         palette::brown, QPointF(column.left() + 84, column.top() + 2),
                         column.width() - 84, 1.4);
-    ink::draw_paragraph(painter, instructions::view_toggle_text(), ink::korean(15), palette::grey,
+    ink::draw_paragraph(painter, texts::say(Text::view_toggle_text), ink::korean(15), palette::grey,
                         QPointF(column.left() + 4, column.top() + 66), column.width() - 8, 1.45);
 }
 
@@ -103,28 +105,42 @@ QImage help_sheet(const QSize &size) {
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF heading = ink::draw_word(
-        painter, {instructions::help_heading(), ink::korean(60, true, true), palette::brown, 0},
+        painter, {texts::say(Text::help_heading), ink::korean(60, true, true), palette::brown, 0},
         QRectF(0, 30, size.width(), 32));
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette::yellow);
     painter.drawRoundedRect(QRectF(heading.left(), heading.bottom() + 10, heading.width(), 5), 2.5,
                             2.5);
 
-    const QStringList texts = instructions::items();
+    const QStringList paragraphs = texts::lines(Text::instructions);
     const QList<Item> items = {
-        {texts[0], {}, {}},
-        {texts[1], field_icon, {62, 34}},
-        {texts[2], settings_icon, {34, 34}},
-        {texts[3], {}, {}},
-        {texts[4], {}, {}},
-        {texts[5], start_icon, {92, 34}},
-        {texts[6], ball_icon, {62, 34}},
-        {texts[7], {}, {}},
+        {paragraphs[0], {}, {}},
+        {paragraphs[1], field_icon, {62, 34}},
+        {paragraphs[2], settings_icon, {34, 34}},
+        {paragraphs[3], {}, {}},
+        {paragraphs[4], {}, {}},
+        {paragraphs[5], start_icon, {92, 34}},
+        {paragraphs[6], ball_icon, {62, 34}},
+        {paragraphs[7], {}, {}},
     };
-    qreal top = 104;
-    for (int i = 0; i < items.size(); ++i) {
-        top += draw_item(painter, i + 1, items[i], top) + 13;
+    // The largest letters, up to 18 pixels, at which the eight fit above the band; the words
+    // of one language take more room than those of another.
+    auto draw_items = [&items](QPainter &into, qreal text_px) {
+        qreal top = items_top;
+        for (int i = 0; i < items.size(); ++i) {
+            top += draw_item(into, i + 1, items[i], top, text_px) + 13;
+        }
+        return top;
+    };
+    qreal text_px = 18;
+    for (; text_px > 12; text_px -= 0.5) {
+        QImage scratch = blank_canvas(size);
+        QPainter trial(&scratch);
+        if (draw_items(trial, text_px) <= items_bottom) {
+            break;
+        }
     }
+    const qreal top = draw_items(painter, text_px);
 
     // The band explaining the four controls; the sheet's content ends with it at row 654.
     // The strip below is left blank for the dialog's OK button (rows 666 to 705), and the
@@ -137,18 +153,18 @@ QImage help_sheet(const QSize &size) {
     QRectF column(band.left() + 20, band.top() + 22, column_w, band.height() - 30);
     band_view_toggle(painter, column);
     const struct {
-        const char *caption;
-        QString text;
+        Text caption;
+        Text text;
         qreal position;
-    } sliders[] = {{"HUE", instructions::hue_text(), 0.55},
-                   {"SATURATION", instructions::saturation_text(), 0.6},
-                   {"BRIGHTNESS", instructions::brightness_text(), 0.6}};
+    } sliders[] = {{Text::hue, Text::hue_text, 0.55},
+                   {Text::saturation, Text::saturation_text, 0.6},
+                   {Text::brightness, Text::brightness_text, 0.6}};
     for (const auto &slider : sliders) {
         column.translate(column_w, 0);
-        band_slider(painter, column.adjusted(8, 0, -8, 0), QString::fromLatin1(slider.caption),
-                    slider.text, slider.position);
+        band_slider(painter, column.adjusted(8, 0, -8, 0), texts::say(slider.caption),
+                    texts::say(slider.text), slider.position);
     }
-    if (top > band.top() - 8) {
+    if (top > items_bottom) {
         qWarning("help sheet: the instructions run into the band (%g)", top);
     }
     return image;

@@ -1,5 +1,7 @@
 #include "ink.h"
 
+#include "texts.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -42,15 +44,22 @@ void require_glyphs(const QFont &font, const QString &text) {
     }
 }
 
+// The extra stroke that rounds the English face would close the small counters of Hangul
+// syllables; the Korean face is bold of itself and takes a thin one.
+qreal weight_of(const Word &word) {
+    const bool hangul_face = word.font.family() == QLatin1String(korean_heading_family);
+    return hangul_face ? word.weight * 0.35 : word.weight;
+}
+
 QPen weight_pen(const Word &word) {
-    if (word.weight <= 0) {
+    if (weight_of(word) <= 0) {
         return Qt::NoPen;
     }
-    return QPen(word.colour, word.weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return QPen(word.colour, weight_of(word), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 QRectF ink_bounds(const Word &word, const QPainterPath &path) {
-    const qreal half = word.weight / 2;
+    const qreal half = weight_of(word) / 2;
     return path.boundingRect().adjusted(-half, -half, half, half);
 }
 
@@ -74,6 +83,11 @@ QFont english(qreal pixel_size) {
     font.setPixelSize(qRound(pixel_size));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+QFont display(qreal pixel_size) {
+    return texts::in_use() == Language::korean ? korean(pixel_size * 0.8, true, true)
+                                               : english(pixel_size);
 }
 
 QFont korean(qreal pixel_size, bool bold, bool heading) {
@@ -118,7 +132,7 @@ QRectF draw_word(QPainter &painter, const Word &word, const QRectF &box, Qt::Ali
 
     painter.save();
     // The path's ink starts at (0,0) but the stroke reaches half a weight beyond it.
-    painter.translate(x + word.weight / 2 * scale, y + word.weight / 2 * scale);
+    painter.translate(x + weight_of(word) / 2 * scale, y + weight_of(word) / 2 * scale);
     painter.scale(scale, scale);
     paint_path(painter, word, path);
     painter.restore();

@@ -9,8 +9,9 @@
 class QPainter;
 
 // Text for the artwork: English words as filled outlines in a bold rounded face, Korean
-// paragraphs in Nanum. Words are drawn as paths so they scale without hinting artefacts and
-// can be fitted to their box by their real ink bounds.
+// words in Nanum's rounded face, paragraphs of both in Nanum's reading face. Words are drawn as
+// paths so they scale without hinting artefacts and can be fitted to their box by their real ink
+// bounds.
 namespace ink {
 
 // Stops the generator when a font is missing, instead of drawing empty boxes.
@@ -18,7 +19,10 @@ void require_fonts();
 
 // English display face at a pixel size.
 QFont english(qreal pixel_size);
-// Korean faces: `heading` picks the rounded bold face, otherwise the reading face.
+// The face for the words of buttons, captions and cards in the language being drawn.
+QFont display(qreal pixel_size);
+// Korean faces (they also carry Latin letters): `heading` picks the rounded bold face, otherwise
+// the reading face.
 QFont korean(qreal pixel_size, bool bold = false, bool heading = false);
 
 struct Word {
@@ -42,7 +46,7 @@ qreal ink_width(const Word &word);
 // Several words on one baseline, each in its own colour, a word space apart, centred as a group.
 QRectF draw_words_in_line(QPainter &painter, const QList<Word> &words, const QRectF &box);
 
-// A Korean paragraph wrapped at `width`; returns its height. When `last_line_end` is given it
+// A paragraph wrapped at `width`; returns its height. When `last_line_end` is given it
 // receives the x where the last line's text ends, for pictures set into the line.
 qreal draw_paragraph(QPainter &painter, const QString &text, const QFont &font,
                      const QColor &colour, const QPointF &top_left, qreal width,

@@ -1,8 +1,8 @@
 #include "ink.h"
-#include "instructions.h"
 #include "palette.h"
 #include "pictures.h"
 #include "shapes.h"
+#include "texts.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -120,10 +120,10 @@ qreal fitting_text_size(const QList<QStringList> &columns, qreal width, qreal he
 }
 
 void instruction_band(QPainter &painter) {
-    ink::draw_paragraph(painter, instructions::background_heading(), ink::korean(19, true, true),
+    ink::draw_paragraph(painter, texts::say(Text::background_heading), ink::korean(19, true, true),
                         palette::grey, QPointF(59, 549), 900, 1.2);
 
-    const QStringList items = instructions::items();
+    const QStringList items = texts::lines(Text::instructions);
     QList<QStringList> columns{{}, {}};
     for (int i = 0; i < items.size(); ++i) {
         columns[i / 4].append(QStringLiteral("%1. %2").arg(i + 1).arg(items[i]));

@@ -43,7 +43,7 @@ void word_bar(QPainter &painter, const QRectF &rect, const QColor &colour, const
     const qreal lip = std::max(2.0, rect.height() * 0.07);
     const QRectF face = rect.adjusted(0, 0, 0, -lip);
     // A large face scaled down to the word height keeps the letters' proportions exact.
-    const ink::Word ink{word, ink::english(word_height * 2.5), ink_colour, word_height * 0.22};
+    const ink::Word ink{word, ink::display(word_height * 2.5), ink_colour, word_height * 0.22};
     const QRectF box(face.left() + face.width() * 0.1, face.center().y() - word_height / 2,
                      face.width() * 0.8, word_height);
     ink::draw_word(painter, ink, box);
@@ -395,6 +395,17 @@ void caution_mark(QPainter &painter, const QRectF &rect, const QColor &colour, q
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawEllipse(QPointF(c.x(), c.y() + h * 0.25), line * 0.8, line * 0.8);
+    painter.restore();
+}
+
+void globe(QPainter &painter, const QPointF &centre, qreal radius, const QColor &colour) {
+    painter.save();
+    painter.setPen(QPen(colour, radius * 0.16, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, radius, radius);
+    painter.drawEllipse(centre, radius * 0.45, radius);
+    painter.drawLine(centre - QPointF(radius, 0), centre + QPointF(radius, 0));
+    painter.drawLine(centre - QPointF(0, radius), centre + QPointF(0, radius));
     painter.restore();
 }
 

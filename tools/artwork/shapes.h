@@ -40,6 +40,8 @@ void trophy(QPainter &painter, const QRectF &rect, const QString &mark, bool cra
 
 void spectacles(QPainter &painter, const QRectF &rect, const QColor &colour);
 void wrench(QPainter &painter, const QPointF &centre, qreal length, const QColor &colour);
+// A globe of lines: its rim, the equator, two meridians.
+void globe(QPainter &painter, const QPointF &centre, qreal radius, const QColor &colour);
 
 // A horizontal slider: groove with a round knob at `position` (0..1).
 void slider(QPainter &painter, const QRectF &groove, qreal position);

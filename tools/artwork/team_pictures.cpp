@@ -20,7 +20,9 @@ QImage left_robot(const QColor &panel) {
 // column dropped is the left picture's empty right edge, so the robot itself is untouched.
 QImage right_robot(const QColor &panel, const QSize &size) {
     const QImage mirrored = left_robot(panel).mirrored(true, false);
-    return mirrored.copy(mirrored.width() - size.width(), 0, size.width(), size.height());
+    const int ratio = qRound(mirrored.devicePixelRatio());
+    return mirrored.copy(mirrored.width() - size.width() * ratio, 0, size.width() * ratio,
+                         size.height() * ratio);
 }
 
 } // namespace
@@ -40,11 +42,12 @@ QList<Picture> team_pictures() {
         const QColor panel = team.panel;
         const QString name = QString::fromLatin1(team.colour_name);
         pictures.append({"image", name + "_tovi_L.png", left_size,
-                         [panel](const QSize &) { return left_robot(panel); }});
-        pictures.append(
-            {"image", name + "_tovi_R.png", {team.right_width, 213}, [panel](const QSize &s) {
-                 return right_robot(panel, s);
-             }});
+                         [panel](const QSize &) { return left_robot(panel); }, false});
+        pictures.append({"image",
+                         name + "_tovi_R.png",
+                         {team.right_width, 213},
+                         [panel](const QSize &s) { return right_robot(panel, s); },
+                         false});
     }
     return pictures;
 }
