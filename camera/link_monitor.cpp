@@ -16,7 +16,7 @@ void LinkMonitor::start(const QString &host) {
     host_ = host;
     running_ = true;
     history_ = {};
-    status_ = decide_link_status(history_, clock_.elapsed());
+    status_ = decide_link_status(history_, clock_.elapsed(), lost_after_ms_);
     refresh_timer_.start(refresh_ms);
     emit status_changed(status_);
 }
@@ -49,7 +49,7 @@ void LinkMonitor::note_fault(LinkFault fault) {
 }
 
 void LinkMonitor::refresh() {
-    const LinkStatus now = decide_link_status(history_, clock_.elapsed());
+    const LinkStatus now = decide_link_status(history_, clock_.elapsed(), lost_after_ms_);
     if (now == status_) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "camera/frame.h"
 #include "camera/link_fault.h"
+#include "camera/link_limits.h"
 #include "camera/link_status.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,9 @@ public:
 
     const QString &host() const { return host_; }
 
+    // LinkLimits::picture_lost_after_ms; before start().
+    void set_picture_lost_after_ms(int ms) { lost_after_ms_ = ms; }
+
     const LinkStatus &status() const { return status_; }
     // The size of the latest picture; empty before the first.
     QSize picture_size() const { return picture_size_; }
@@ -53,6 +57,7 @@ private:
     QSize picture_size_;
     QElapsedTimer clock_;
     QTimer refresh_timer_;
+    int lost_after_ms_ = LinkLimits{}.picture_lost_after_ms;
     bool running_ = false;
     bool lost_ = false;
 };

@@ -22,13 +22,14 @@ LinkState state_before_any_picture(const std::optional<LinkFault> &fault) {
 
 } // namespace
 
-LinkStatus decide_link_status(const LinkHistory &history, std::int64_t now_ms) {
+LinkStatus decide_link_status(const LinkHistory &history, std::int64_t now_ms,
+                              std::int64_t lost_after_ms) {
     const std::optional<LinkFault> &fault = history.fault_since_picture;
     if (!history.last_picture_ms) {
         return {state_before_any_picture(fault), 0};
     }
     const std::int64_t since_picture_ms = now_ms - *history.last_picture_ms;
-    if (!fault && since_picture_ms < picture_lost_after_ms) {
+    if (!fault && since_picture_ms < lost_after_ms) {
         return {LinkState::live, 0};
     }
     // A refused login or a wrong kind of answer needs the operator, so it is named even

@@ -35,8 +35,7 @@ struct LinkHistory {
     std::optional<LinkFault> fault_since_picture;
 };
 
-// Without a picture for this long the picture counts as lost, even while the connection
-// is kept open in case it delivers again.
-constexpr std::int64_t picture_lost_after_ms = 3000;
-
-LinkStatus decide_link_status(const LinkHistory &history, std::int64_t now_ms);
+// Without a picture for `lost_after_ms` the picture counts as lost, even while the
+// connection is kept open in case it delivers again (LinkLimits::picture_lost_after_ms).
+LinkStatus decide_link_status(const LinkHistory &history, std::int64_t now_ms,
+                              std::int64_t lost_after_ms);

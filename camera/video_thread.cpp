@@ -28,6 +28,11 @@ VideoThread::~VideoThread() {
     stop();
 }
 
+void VideoThread::set_link_limits(const LinkLimits &limits) {
+    limits_ = limits;
+    link_monitor_->set_picture_lost_after_ms(limits.picture_lost_after_ms);
+}
+
 void VideoThread::start_capture(const QString &stream_address) {
     set_stream_address(stream_address);
     // Armed again, so that a worker stopped before runs on its next start.
@@ -77,7 +82,7 @@ bool VideoThread::wait_for_room() {
 
 void VideoThread::run() {
     JpegDecoder decoder;
-    ReconnectPolicy policy;
+    ReconnectPolicy policy(limits_);
     while (_run_flag) {
         const LinkFault fault = stream_once(decoder, policy);
         if (!_run_flag) {
@@ -91,12 +96,12 @@ void VideoThread::run() {
 LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy) {
     StreamLink link(_run_flag);
     if (const std::optional<LinkFault> fault =
-            link.open(current_address().toStdString(), open_limit_ms)) {
+            link.open(current_address().toStdString(), limits_.open_ms)) {
         return *fault;
     }
     long long pictures = 0;
     int undecodable = 0;
-    while (_run_flag && link.read_part(stall_limit_ms)) {
+    while (_run_flag && link.read_part(limits_.stall_ms)) {
         // A fresh Mat for every picture: the previous one may still wait in the GUI
         // thread's queue. Nothing but the field region is ever looked at.
         Frame frame =

@@ -2,6 +2,7 @@
 
 #include "camera/frame.h"
 #include "camera/link_fault.h"
+#include "camera/link_limits.h"
 #include "common/match_state.h"
 #include "vision/ball_sighting.h"
 #include "vision/frame_step.h"
@@ -28,12 +29,6 @@ class RefereeConsole;
 class VideoThread : public QThread, public WorkerMatchFields {
     Q_OBJECT
 public:
-    // A slow camera may take this long to answer; past it the try counts as failed.
-    static constexpr int open_limit_ms = 12000;
-    // A connection that sends nothing for this long is given up and opened again. Well
-    // past the moment the picture counts as lost, so that a network hiccup costs no
-    // frames.
-    static constexpr int stall_limit_ms = 10000;
     // Parts in a row that are no JPEG picture before the stream is taken for something else.
     static constexpr int max_undecodable_in_a_row = 10;
     // Frames emitted but not yet handled by the GUI thread before the worker waits.
@@ -41,6 +36,9 @@ public:
 
     explicit VideoThread(GameFlags &flags, QObject *parent = nullptr);
     ~VideoThread() override;
+
+    // The link's time limits, the defaults unless set; before start_capture().
+    void set_link_limits(const LinkLimits &limits);
 
     // Starts the thread on the given stream address, also after a stop. The address holds the
     // password: it is kept for the open and never printed.
@@ -97,6 +95,7 @@ private:
     RefereeConsole *console_ = nullptr;
     std::unique_ptr<FrameStep> frame_step_; // working images of convert_cv_qt, GUI thread
     std::unique_ptr<LinkMonitor> link_monitor_;
+    LinkLimits limits_; // set before the thread starts, read by it
     std::atomic<bool> _run_flag{true};
     std::atomic<bool> whole_pictures_{false};
     // One token per frame that may be emitted before the GUI thread has handled it.

@@ -3,6 +3,7 @@
 #include "camera/video_thread.h"
 #include "console/window_class.h"
 #include "tests/support/camera_simulator.h"
+#include "tests/support/link_recorder.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/program_window.h"
 #include "tests/support/test_support.h"
@@ -107,26 +108,32 @@ void CameraSecretsTest::password_never_reaches_the_output_data() {
     QTest::addColumn<QStringList>("camera"); // empty: nothing listening
     QTest::addColumn<int>("watch_ms");
     const QStringList same_password{"--password", QString::fromLatin1(sentinel)};
+    const LinkLimits limits = quick_link_limits();
+    const auto ms = [](int value) { return QString::number(value); };
+    const int hold_ms = (limits.picture_lost_after_ms + limits.stall_ms) / 2;
     QTest::newRow("refused") << QStringList{} << 2000;
     QTest::newRow("wrong password") << QStringList{"--password", "other"} << 2000;
     QTest::newRow("web page") << QStringList{"--web-page"} << 2000;
-    // Past the open limit and the picture-lost moment, so that what follows is written too.
-    QTest::newRow("silent") << QStringList{"--silent"} << VideoThread::open_limit_ms + 1000;
-    QTest::newRow("stalled") << QStringList{"--stall-after", "3"} + same_password << 4500;
-    QTest::newRow("held back") << QStringList{"--hold-after", "3", "--hold-for", "4000"} +
+    // Past the open limit, the picture-lost moment or the stall limit, so that what follows
+    // is written too.
+    QTest::newRow("silent") << QStringList{"--silent"} << limits.open_ms + 1000;
+    QTest::newRow("stalled") << QStringList{"--stall-after", "3"} + same_password
+                             << limits.stall_ms + 1000;
+    QTest::newRow("held back") << QStringList{"--hold-after", "3", "--hold-for", ms(hold_ms)} +
                                       same_password
-                               << 5500;
+                               << hold_ms + 1500;
     QTest::newRow("closed mid-stream, again and again")
         << QStringList{"--close-after", "3"} + same_password << 2500;
     QTest::newRow("rebooted") << QStringList{"--drop-after", "10", "--away-for", "1500"} +
                                      same_password
-                              << 4000;
+                              << 3000;
     QTest::newRow("streaming a match") << same_password << 4000;
 }
 
 void CameraSecretsTest::password_never_reaches_the_output() {
     QFETCH(QStringList, camera);
     QFETCH(int, watch_ms);
+    const LinkLimits limits = quick_link_limits();
     CameraSimulator sim(QStringList{"--host", camera_host, "--fps", "50"} + camera);
     if (!camera.isEmpty()) {
         QVERIFY2(sim.start(), qPrintable(sim.error_text()));
@@ -146,6 +153,7 @@ void CameraSecretsTest::password_never_reaches_the_output() {
         std::fprintf(stderr, "canary-err\n");
         {
             ProgramWindow program(settings);
+            program.game_page().camthread()->set_link_limits(limits);
             // A running match, so that the referee writes its lines as well.
             program.flags().cam_calibration_flag = MatchPhase::running;
             program.window().show();

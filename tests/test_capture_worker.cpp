@@ -131,17 +131,22 @@ void CaptureWorkerTest::stop_is_quick_in_every_state_data() {
     QTest::addColumn<QStringList>("camera"); // empty: nothing listening
     QTest::addColumn<int>("frames_first");
     QTest::addColumn<int>("settle_ms");
+    const LinkLimits limits = quick_link_limits();
     QTest::newRow("streaming") << QStringList{"--fps", "50"} << 5 << 0;
     QTest::newRow("opening, never answered") << QStringList{"--silent"} << 0 << 500;
     QTest::newRow("opening, after the first try gave up")
-        << QStringList{"--silent"} << 0 << VideoThread::open_limit_ms + 500;
+        << QStringList{"--silent"} << 0 << limits.open_ms + 500;
     QTest::newRow("opening, answer late") << QStringList{"--answer-after", "8000"} << 0 << 1000;
     QTest::newRow("read stalled") << QStringList{"--stall-after", "5"} << 5 << 500;
-    QTest::newRow("read held back") << QStringList{"--hold-after", "5"} << 5 << 3500;
+    // The simulator holds its bytes back for 5 s: the picture is lost, the connection kept.
+    QTest::newRow("read held back") << QStringList{"--hold-after", "5"} << 5
+                                    << (limits.picture_lost_after_ms + limits.stall_ms) / 2;
     QTest::newRow("pause after a refused login") << QStringList{"--password", "other"} << 0 << 300;
     QTest::newRow("pause after a closed stream") << QStringList{"--close-after", "5"} << 5 << 0;
     QTest::newRow("pause, nothing listening") << QStringList{} << 0 << 300;
-    QTest::newRow("pause, nothing listening, long") << QStringList{} << 0 << 5000;
+    // Past the first pauses, into the longest.
+    QTest::newRow("pause, nothing listening, long")
+        << QStringList{} << 0 << limits.longest_pause_ms * 3;
 }
 
 void CaptureWorkerTest::stop_is_quick_in_every_state() {

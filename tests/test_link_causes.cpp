@@ -1,18 +1,10 @@
 #include "camera/link_monitor.h"
-#include "camera/reconnect_policy.h"
 #include "camera/video_thread.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/link_recorder.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
-
-namespace {
-
-// Long enough for the next two tries after a quick failure.
-constexpr int two_more_tries_ms = ReconnectPolicy::first_pause_ms * 3 + 500;
-
-} // namespace
 
 // The capture worker against cameras that never give a picture: each cause is told apart.
 class LinkCausesTest : public QObject {
@@ -27,16 +19,16 @@ void LinkCausesTest::each_cause_is_told_apart_data() {
     QTest::addColumn<QStringList>("camera"); // empty: nothing listening
     QTest::addColumn<LinkState>("told");
     QTest::addColumn<int>("within_ms");
+    const int open_ms = quick_link_limits().open_ms;
     QTest::newRow("nothing listening") << QStringList{} << LinkState::nobody_there << 2000;
     QTest::newRow("wrong password")
         << QStringList{"--password", "other"} << LinkState::login_refused << 2000;
     QTest::newRow("web page") << QStringList{"--web-page"} << LinkState::not_camera << 2000;
-    // A camera may take up to ten seconds to answer, so silence is named only after that.
+    // A camera may be slow to answer, so silence is named only after the open limit.
     QTest::newRow("accepts and never answers")
-        << QStringList{"--silent"} << LinkState::sends_nothing << VideoThread::open_limit_ms + 3000;
+        << QStringList{"--silent"} << LinkState::sends_nothing << open_ms + 3000;
     QTest::newRow("answers and sends no picture")
-        << QStringList{"--stall-after", "0"} << LinkState::sends_nothing
-        << VideoThread::open_limit_ms + 3000;
+        << QStringList{"--stall-after", "0"} << LinkState::sends_nothing << open_ms + 3000;
 }
 
 void LinkCausesTest::each_cause_is_told_apart() {
@@ -52,7 +44,8 @@ void LinkCausesTest::each_cause_is_told_apart() {
     QTRY_VERIFY_WITH_TIMEOUT(capture.worker.link_monitor().status().state == told, within_ms);
     // Told from the start that it is connecting, then the cause and nothing else; it stays
     // so over the next tries.
-    QTest::qWait(two_more_tries_ms);
+    // Long enough for the next two tries after a quick failure.
+    QTest::qWait(quick_link_limits().first_pause_ms * 3 + 500);
     QCOMPARE(capture.link.states, (QList<LinkState>{LinkState::connecting, told}));
     QVERIFY(capture.frames.indices().isEmpty());
     QVERIFY(capture.link.lost_ms.isEmpty());
@@ -62,7 +55,8 @@ void LinkCausesTest::each_cause_is_told_apart() {
 void LinkCausesTest::new_credentials_apply_to_the_next_try() {
     CameraSimulator sim({"--host", "127.0.6.14", "--fps", "50", "--password", "n3w"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
-    LinkCapture capture(sim.host());
+    // The program's own pauses between tries, which the new address cuts short.
+    LinkCapture capture(sim.host(), LinkLimits{});
     capture.start();
     QTRY_COMPARE_WITH_TIMEOUT(capture.worker.link_monitor().status().state,
                               LinkState::login_refused, 3000);

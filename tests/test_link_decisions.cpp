@@ -1,3 +1,4 @@
+#include "camera/link_limits.h"
 #include "camera/link_status.h"
 #include "camera/reconnect_policy.h"
 #include "camera/stream_link.h"
@@ -30,6 +31,8 @@ class LinkDecisionsTest : public QObject {
 private slots:
     void status_data();
     void status();
+    void a_shorter_limit_moves_the_lost_moment_data();
+    void a_shorter_limit_moves_the_lost_moment();
     void open_errors_data();
     void open_errors();
     void pauses_double_up_to_the_ceiling_and_start_over();
@@ -82,7 +85,28 @@ void LinkDecisionsTest::status() {
     if (fault != none) {
         history.fault_since_picture = static_cast<LinkFault>(fault);
     }
-    const LinkStatus status = decide_link_status(history, now_ms);
+    const LinkStatus status =
+        decide_link_status(history, now_ms, LinkLimits{}.picture_lost_after_ms);
+    QCOMPARE(static_cast<int>(status.state), static_cast<int>(told));
+    QCOMPARE(status.lost_seconds, lost_seconds);
+}
+
+void LinkDecisionsTest::a_shorter_limit_moves_the_lost_moment_data() {
+    QTest::addColumn<int>("picture_ago_ms");
+    QTest::addColumn<LinkState>("told");
+    QTest::addColumn<int>("lost_seconds");
+    QTest::newRow("0.799 s ago") << 799 << LinkState::live << 0;
+    QTest::newRow("0.8 s ago: lost") << 800 << LinkState::picture_lost << 0;
+    QTest::newRow("2.5 s ago") << 2500 << LinkState::picture_lost << 2;
+}
+
+void LinkDecisionsTest::a_shorter_limit_moves_the_lost_moment() {
+    QFETCH(int, picture_ago_ms);
+    QFETCH(LinkState, told);
+    QFETCH(int, lost_seconds);
+    LinkHistory history;
+    history.last_picture_ms = now_ms - picture_ago_ms;
+    const LinkStatus status = decide_link_status(history, now_ms, 800);
     QCOMPARE(static_cast<int>(status.state), static_cast<int>(told));
     QCOMPARE(status.lost_seconds, lost_seconds);
 }
@@ -127,6 +151,19 @@ void LinkDecisionsTest::pauses_double_up_to_the_ceiling_and_start_over() {
     policy.pictures_flowing();
     QCOMPARE(policy.next_pause_ms(), 500);
     QCOMPARE(policy.next_pause_ms(), 1000);
+
+    // Shorter limits, as the tests of the link's recovery give.
+    LinkLimits quick;
+    quick.first_pause_ms = 100;
+    quick.longest_pause_ms = 300;
+    ReconnectPolicy quick_policy(quick);
+    pauses.clear();
+    for (int n = 0; n < 4; ++n) {
+        pauses << quick_policy.next_pause_ms();
+    }
+    QCOMPARE(pauses, (QList<int>{100, 200, 300, 300}));
+    quick_policy.pictures_flowing();
+    QCOMPARE(quick_policy.next_pause_ms(), 100);
 }
 
 QTEST_APPLESS_MAIN(LinkDecisionsTest)

@@ -1,5 +1,4 @@
 #include "camera/link_monitor.h"
-#include "camera/reconnect_policy.h"
 #include "camera/video_thread.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/link_recorder.h"
@@ -30,20 +29,30 @@ void LinkRecoveryTest::the_picture_comes_back_by_itself_data() {
     QTest::addColumn<int>("camera_back_ms");
     QTest::addColumn<int>("losses");
     QTest::addColumn<int>("connections"); // at least
-    QTest::newRow("held back 6 s mid-stream, the connection kept")
-        << QStringList{"--hold-after", "25", "--hold-for", "6000"} << 6000 - 3000 << 1 << 1;
+    const LinkLimits limits = quick_link_limits();
+    const auto ms = [](int value) { return QString::number(value); };
+    // Past the moment the picture counts as lost, short of the moment the connection is
+    // given up.
+    const int between_lost_and_stall = (limits.picture_lost_after_ms + limits.stall_ms) / 2;
+    QTest::newRow("held back past the picture-lost moment, the connection kept")
+        << QStringList{"--hold-after", "25", "--hold-for", ms(between_lost_and_stall)}
+        << between_lost_and_stall - limits.picture_lost_after_ms << 1 << 1;
     QTest::newRow("held back past the stall limit, opened again")
         << QStringList{"--hold-after", "25", "--hold-for", "30000"}
-        << VideoThread::stall_limit_ms - 3000 << 1 << 2;
-    QTest::newRow("rebooted, away 5 s")
-        << QStringList{"--drop-after", "25", "--away-for", "5000"} << 5000 << 1 << 2;
+        << limits.stall_ms - limits.picture_lost_after_ms << 1 << 2;
+    QTest::newRow("rebooted, away 2 s")
+        << QStringList{"--drop-after", "25", "--away-for", "2000"} << 2000 << 1 << 2;
     QTest::newRow("closes every connection after 20 frames")
         << QStringList{"--close-after", "20"} << 0 << 2 << 3;
-    QTest::newRow("up 3 s after play") << QStringList{"--listen-after", "3000"} << 3000 << 0 << 1;
-    QTest::newRow("slow to answer, 4.5 s")
-        << QStringList{"--answer-after", "4500"} << 4500 << 0 << 1;
-    QTest::newRow("first answers after 10 s")
-        << QStringList{"--answer-after", "10000"} << 10000 << 0 << 1;
+    QTest::newRow("up 1.5 s after play") << QStringList{"--listen-after", "1500"} << 1500 << 0 << 1;
+    // Slower than the picture-lost moment, which counts only once pictures have come.
+    QTest::newRow("slow to answer, past the picture-lost moment")
+        << QStringList{"--answer-after", ms(between_lost_and_stall)} << between_lost_and_stall << 0
+        << 1;
+    const int just_inside_the_open_limit = limits.open_ms - 1000;
+    QTest::newRow("first answers just inside the open limit")
+        << QStringList{"--answer-after", ms(just_inside_the_open_limit)}
+        << just_inside_the_open_limit << 0 << 1;
 }
 
 void LinkRecoveryTest::the_picture_comes_back_by_itself() {

@@ -5,6 +5,7 @@
 #include "console/window_class.h"
 #include "resources/artwork.h"
 #include "tests/support/camera_simulator.h"
+#include "tests/support/link_recorder.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/program_window.h"
@@ -395,14 +396,18 @@ void MatchEndToEndTest::torn_last_line_is_left_out_with_a_note() {
 }
 
 void MatchEndToEndTest::picture_lost_and_back_go_into_the_record() {
-    // A camera that goes quiet for longer than a picture may be missing, then streams again.
+    // A camera that goes quiet for longer than a picture may be missing, short of the
+    // moment its connection is given up, then streams again.
+    const LinkLimits limits = quick_link_limits();
+    const int hold_ms = (limits.picture_lost_after_ms + limits.stall_ms) / 2;
     CameraSimulator camera({QStringLiteral("--host"), hiccup_camera_host, QStringLiteral("--fps"),
                             QStringLiteral("25"), QStringLiteral("--hold-after"),
                             QStringLiteral("50"), QStringLiteral("--hold-for"),
-                            QStringLiteral("4500")});
+                            QString::number(hold_ms)});
     QVERIFY2(camera.start(), qPrintable(camera.error_text()));
     const PrivatePageMemory memory;
     ProgramWindow program(camera_at(hiccup_camera_host), &memory);
+    program.game_page().camthread()->set_link_limits(limits);
     program.camera_page().findChild<QPushButton *>(QStringLiteral("cam_start_btn"))->click();
     program.game_page().help_dialog()->hide();
     program.game_page().clicked_start();

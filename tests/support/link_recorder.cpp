@@ -46,6 +46,16 @@ QString LinkRecorder::states_text() const {
     return names.join(QStringLiteral(" > "));
 }
 
+LinkLimits quick_link_limits() {
+    LinkLimits limits;
+    limits.open_ms = 4000;
+    limits.stall_ms = 2500;
+    limits.picture_lost_after_ms = 1000;
+    limits.first_pause_ms = 100;
+    limits.longest_pause_ms = 800;
+    return limits;
+}
+
 void LinkCapture::start() {
     worker.start_capture(
         build_stream_address(host, QStringLiteral("plork"), QStringLiteral("plork")));

@@ -31,10 +31,18 @@ private:
     QElapsedTimer clock_;
 };
 
+// The link's limits for tests that watch a camera fail and recover: about a third of the
+// program's, with the same order (stall past the picture-lost moment, open past the stall),
+// and room left for a loopback camera on a loaded machine.
+LinkLimits quick_link_limits();
+
 // One capture worker streaming from the simulated camera at `host` with the default
 // credentials, every frame handed back at once as the game page does.
 struct LinkCapture {
-    explicit LinkCapture(const QString &host) : host(host) {}
+    explicit LinkCapture(const QString &host, const LinkLimits &limits = quick_link_limits())
+        : host(host) {
+        worker.set_link_limits(limits);
+    }
     void start();
 
     QString host;
