@@ -132,6 +132,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
 
     user_time = 0;
     timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("match_clock"));
     connect(timer_, &QTimer::timeout, this, &WindowClass::timeout_run);
 
     field_dialog_ = std::make_unique<OverlayDialog>();

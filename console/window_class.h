@@ -45,41 +45,15 @@ public:
     VideoThread *camthread() const { return camthread_.get(); }
     const PageMatchFields &match_fields() const { return *this; }
 
-    // The page's widgets, for the tests that drive and inspect them.
-    QSpinBox *time_min() const { return time_min_; }
-    QSpinBox *time_sec() const { return time_sec_; }
-    QSlider *hue_Slider() const { return hue_Slider_; }
-    QSlider *sat_Slider() const { return sat_Slider_; }
-    QSlider *val_Slider() const { return val_Slider_; }
-    QLabel *hue_label() const { return hue_label_; }
-    QLabel *sat_label() const { return sat_label_; }
-    QLabel *val_label() const { return val_label_; }
-    QLabel *team1_num() const { return team1_num_; }
-    QLabel *team2_num() const { return team2_num_; }
-    QLabel *video_label() const { return video_label_; }
     // The picture the live label shows now: the last frame's, or the label's own pixmap.
     QPixmap shown_picture() const;
-    QPushButton *start_btn() const { return start_btn_; }
-    QPushButton *reset_btn() const { return reset_btn_; }
-    QPushButton *change_cam_btn() const { return change_cam_btn_; }
-    QPushButton *team1_up_btn() const { return team1_up_btn_; }
-    QPushButton *team1_down_btn() const { return team1_down_btn_; }
-    QPushButton *team2_up_btn() const { return team2_up_btn_; }
-    QPushButton *team2_down_btn() const { return team2_down_btn_; }
-    QPushButton *team1_color_btn() const { return team1_color_btn_; }
-    QPushButton *team2_color_btn() const { return team2_color_btn_; }
-    QTimer *timer() const { return timer_; }
+    // The page's own windows and state, which the form does not hold; tests find the form's
+    // widgets by their object names.
     OverlayDialog *finish_dialog() const { return finish_dialog_.get(); }
-    QPushButton *finish_btn() const { return finish_btn_; }
     OverlayDialog *field_dialog() const { return field_dialog_.get(); }
     OverlayDialog *start_dialog() const { return start_dialog_.get(); }
     OverlayDialog *help_dialog() const { return help_dialog_.get(); }
-    QPushButton *help_ok_btn() const { return help_ok_btn_; }
     PageBlurEffect *blur_effect() const { return blur_effect_; }
-    // What the picture area says about the camera link.
-    LinkStatusView *link_status() const { return link_status_; }
-    // The note over the live picture while the match record cannot be written.
-    QLabel *record_note() const { return record_note_; }
     const PageLayers &layers() const { return *layers_; }
 
 public slots:

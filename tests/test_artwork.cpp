@@ -464,7 +464,8 @@ void ArtworkTest::help_sheet_fits_the_screen_with_its_ok_below_the_content() {
                      memory.read());
     page.help();
     const QSize dialog = page.help_dialog()->size();
-    const QRect ok = page.help_ok_btn()->geometry();
+    const QRect ok =
+        page.help_dialog()->findChild<QPushButton *>(QStringLiteral("help_ok_btn"))->geometry();
     page.help_dialog()->hide();
     const QImage picture = load(QStringLiteral(":/dialog/image/K_안내문.png"));
 

@@ -59,7 +59,9 @@ void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
     const QGraphicsEffect *blur = program.game_page().centralWidget()->graphicsEffect();
     const bool blurred = blur && blur->isEnabled();
     QCOMPARE(shown.size(), blurred ? QSize(210, 160) : QSize(630, 480));
-    QVERIFY(program.game_page().video_label()->hasScaledContents());
+    QVERIFY(program.game_page()
+                .findChild<QLabel *>(QStringLiteral("video_label"))
+                ->hasScaledContents());
     QCOMPARE(program.game_page().camthread()->link_monitor().status().state, LinkState::live);
     program.window().close();
     QVERIFY(program.game_page().camthread()->isFinished());
@@ -118,8 +120,9 @@ void CaptureWorkerTest::a_refused_login_keeps_the_window_responsive() {
     QVERIFY(recorder.indices().isEmpty());
     QVERIFY(program.game_page().shown_picture().isNull());
     QVERIFY(program.game_page().camthread()->isRunning());
-    program.game_page().team1_up_btn()->click();
-    QCOMPARE(program.game_page().team1_num()->text(), QStringLiteral("1"));
+    program.game_page().findChild<QPushButton *>(QStringLiteral("team1_up_btn"))->click();
+    QCOMPARE(program.game_page().findChild<QLabel *>(QStringLiteral("team1_num"))->text(),
+             QStringLiteral("1"));
     QElapsedTimer clock;
     clock.start();
     program.window().close();

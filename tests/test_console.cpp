@@ -51,6 +51,21 @@ struct GamePage {
         }
     }
     WindowClass *operator->() const { return page.get(); }
+    // The page's child `name`: a widget of the form by its object name, or the match clock.
+    template <class Child> Child *widget(const char *name) const {
+        auto *found = page->findChild<Child *>(QString::fromLatin1(name));
+        if (!found) {
+            qFatal("the game page has no %s named %s", Child::staticMetaObject.className(), name);
+        }
+        return found;
+    }
+    QTimer *match_clock() const { return widget<QTimer>("match_clock"); }
+    QPushButton *finish_btn() const {
+        return page->finish_dialog()->findChild<QPushButton *>(QStringLiteral("finish_btn"));
+    }
+    QPushButton *help_ok_btn() const {
+        return page->help_dialog()->findChild<QPushButton *>(QStringLiteral("help_ok_btn"));
+    }
 
     std::vector<QDialog *> dialogs() const {
         return {page->field_dialog(), page->start_dialog(), page->finish_dialog(),
@@ -78,20 +93,19 @@ struct GamePage {
         QTest::mouseMove(page->windowHandle(), QPoint(1, 1));
         return page->grab().toImage();
     }
-    QPushButton *help_btn() const {
-        return page->findChild<QPushButton *>(QStringLiteral("help_btn"));
-    }
+    QPushButton *help_btn() const { return widget<QPushButton>("help_btn"); }
     void set_clock(int minutes, int seconds) {
-        page->time_min()->setValue(minutes);
-        page->time_sec()->setValue(seconds);
+        widget<QSpinBox>("time_min")->setValue(minutes);
+        widget<QSpinBox>("time_sec")->setValue(seconds);
     }
     // The clock as the operator reads it.
     QString clock() const {
-        return page->time_min()->text() + QLatin1Char(':') + page->time_sec()->text();
+        return widget<QSpinBox>("time_min")->text() + QLatin1Char(':') +
+               widget<QSpinBox>("time_sec")->text();
     }
     void set_scores(int team1, int team2) {
-        page->team1_num()->setText(QString::number(team1));
-        page->team2_num()->setText(QString::number(team2));
+        widget<QLabel>("team1_num")->setText(QString::number(team1));
+        widget<QLabel>("team2_num")->setText(QString::number(team2));
         page->camthread()->right_score = team1;
         page->camthread()->left_score = team2;
     }
@@ -215,11 +229,11 @@ void ConsoleTest::setup_state() {
     GamePage game;
     QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{17, 150, 150}));
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
-    QCOMPARE(game->time_sec()->singleStep(), 5);
+    QCOMPARE(game.widget<QSpinBox>("time_sec")->singleStep(), 5);
     QCOMPARE(game->match_fields().user_time, 0);
     QCOMPARE(game->match_fields().team1_color, 0);
     QCOMPARE(game->match_fields().team2_color, 0);
-    QVERIFY(!game->timer()->isActive());
+    QVERIFY(!game.match_clock()->isActive());
     QVERIFY(!game->camthread()->isRunning());
     for (QDialog *dialog : game.dialogs()) {
         QVERIFY(!dialog->isVisible());
@@ -257,24 +271,24 @@ void ConsoleTest::tooltips_follow_the_language() {
         LanguageSwitch language_switch(first);
         GamePage game;
         language_switch.use(chosen);
-        QCOMPARE(game->hue_label()->toolTip(), hue);
-        QCOMPARE(game->sat_label()->toolTip(), saturation);
-        QCOMPARE(game->val_label()->toolTip(), value);
+        QCOMPARE(game.widget<QLabel>("hue_label")->toolTip(), hue);
+        QCOMPARE(game.widget<QLabel>("sat_label")->toolTip(), saturation);
+        QCOMPARE(game.widget<QLabel>("val_label")->toolTip(), value);
     }
     LanguageSwitch back(Language::english);
 }
 
 void ConsoleTest::slider_limits_and_thresholds() {
     GamePage game;
-    game->hue_Slider()->setValue(40);
-    game->sat_Slider()->setValue(300);
-    game->val_Slider()->setValue(-5);
+    game.widget<QSlider>("hue_Slider")->setValue(40);
+    game.widget<QSlider>("sat_Slider")->setValue(300);
+    game.widget<QSlider>("val_Slider")->setValue(-5);
     QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{30, 255, 0}));
-    game->time_min()->setValue(75);
-    game->time_sec()->setValue(75);
+    game.widget<QSpinBox>("time_min")->setValue(75);
+    game.widget<QSpinBox>("time_sec")->setValue(75);
     QCOMPARE(game.clock(), QStringLiteral("60:59"));
-    game->time_min()->setValue(-1);
-    QCOMPARE(game->time_min()->value(), 0);
+    game.widget<QSpinBox>("time_min")->setValue(-1);
+    QCOMPARE(game.widget<QSpinBox>("time_min")->value(), 0);
 }
 
 void ConsoleTest::manual_score_buttons_data() {
@@ -300,28 +314,33 @@ void ConsoleTest::manual_score_buttons() {
     QFETCH(int, expected);
     GamePage game;
     game.set_scores(team == 1 ? shown : 7, team == 2 ? shown : 7);
-    QPushButton *button = team == 1 ? (up ? game->team1_up_btn() : game->team1_down_btn())
-                                    : (up ? game->team2_up_btn() : game->team2_down_btn());
+    QPushButton *button = team == 1 ? (up ? game.widget<QPushButton>("team1_up_btn")
+                                          : game.widget<QPushButton>("team1_down_btn"))
+                                    : (up ? game.widget<QPushButton>("team2_up_btn")
+                                          : game.widget<QPushButton>("team2_down_btn"));
     QTest::mouseClick(button, Qt::LeftButton);
-    const QLabel *label = team == 1 ? game->team1_num() : game->team2_num();
+    const QLabel *label =
+        team == 1 ? game.widget<QLabel>("team1_num") : game.widget<QLabel>("team2_num");
     const int counter = team == 1 ? game->camthread()->right_score : game->camthread()->left_score;
     QCOMPARE(label->text(), QString::number(expected));
     QCOMPARE(counter, expected);
     // The other team is untouched.
-    QCOMPARE((team == 1 ? game->team2_num() : game->team1_num())->text(), QStringLiteral("7"));
+    QCOMPARE(
+        (team == 1 ? game.widget<QLabel>("team2_num") : game.widget<QLabel>("team1_num"))->text(),
+        QStringLiteral("7"));
 }
 
 void ConsoleTest::manual_score_counts_on_from_the_label() {
     GamePage game;
     // A label whose counter has fallen out of step, as a form showing another score would
     // leave it: the button counts from the label and brings the counter to it.
-    game->team1_num()->setText(QStringLiteral("5"));
-    game->team2_num()->setText(QStringLiteral("9"));
-    QTest::mouseClick(game->team1_up_btn(), Qt::LeftButton);
-    QTest::mouseClick(game->team2_down_btn(), Qt::LeftButton);
-    QCOMPARE(game->team1_num()->text(), QStringLiteral("6"));
+    game.widget<QLabel>("team1_num")->setText(QStringLiteral("5"));
+    game.widget<QLabel>("team2_num")->setText(QStringLiteral("9"));
+    QTest::mouseClick(game.widget<QPushButton>("team1_up_btn"), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("team2_down_btn"), Qt::LeftButton);
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("6"));
     QCOMPARE(game->camthread()->right_score, 6);
-    QCOMPARE(game->team2_num()->text(), QStringLiteral("8"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("8"));
     QCOMPARE(game->camthread()->left_score, 8);
 }
 
@@ -330,15 +349,15 @@ void ConsoleTest::team_pictures_cycle() {
     const QStringList team1{"Orange", "White", "Blue", "Green"};
     const QStringList team2{"Blue", "Green", "Orange", "White"};
     for (int click = 1; click <= 5; ++click) {
-        QTest::mouseClick(game->team1_color_btn(), Qt::LeftButton);
-        QTest::mouseClick(game->team2_color_btn(), Qt::LeftButton);
+        QTest::mouseClick(game.widget<QPushButton>("team1_color_btn"), Qt::LeftButton);
+        QTest::mouseClick(game.widget<QPushButton>("team2_color_btn"), Qt::LeftButton);
         const int index = click % 4;
         QCOMPARE(game->match_fields().team1_color, index);
         QCOMPARE(game->match_fields().team2_color, index);
-        QCOMPARE(game->team1_color_btn()->styleSheet(),
+        QCOMPARE(game.widget<QPushButton>("team1_color_btn")->styleSheet(),
                  QStringLiteral("QPushButton{border-image: url(:/image/image/%1_tovi_L.png);}")
                      .arg(team1[index]));
-        QCOMPARE(game->team2_color_btn()->styleSheet(),
+        QCOMPARE(game.widget<QPushButton>("team2_color_btn")->styleSheet(),
                  QStringLiteral("QPushButton{border-image: url(:/image/image/%1_tovi_R.png);}")
                      .arg(team2[index]));
     }
@@ -346,40 +365,40 @@ void ConsoleTest::team_pictures_cycle() {
 
 void ConsoleTest::view_toggle() {
     GamePage game;
-    QTest::mouseClick(game->change_cam_btn(), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("change_cam_btn"), Qt::LeftButton);
     QCOMPARE(game.flags.cam_flag, CameraView::mask);
     QCOMPARE(
-        game->change_cam_btn()->styleSheet(),
+        game.widget<QPushButton>("change_cam_btn")->styleSheet(),
         QStringLiteral("QPushButton{border-image: url(:/image/image/Change_camera_button.png);}"));
-    QTest::mouseClick(game->change_cam_btn(), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("change_cam_btn"), Qt::LeftButton);
     QCOMPARE(game.flags.cam_flag, CameraView::colour);
-    QCOMPARE(game->change_cam_btn()->styleSheet(),
+    QCOMPARE(game.widget<QPushButton>("change_cam_btn")->styleSheet(),
              QStringLiteral("QPushButton{border-image: url(:/image/image/camera_change.png);}"));
 }
 
 void ConsoleTest::start_pause_resume() {
     GamePage game;
     game.set_clock(2, 30);
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // start
-    QVERIFY(game->timer()->isActive());
-    QCOMPARE(game->timer()->interval(), 1000);
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton); // start
+    QVERIFY(game.match_clock()->isActive());
+    QCOMPARE(game.match_clock()->interval(), 1000);
     QCOMPARE(game->match_fields().user_time, 150);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QCOMPARE(game.flags.start_flag, 1);
-    QCOMPARE(game->start_btn()->styleSheet(), stop_picture);
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), stop_picture);
     QVERIFY(game->field_dialog()->isVisible());
 
     game->dialog_close(); // the ball was placed: the prompt went
     game->timeout_run();
     QCOMPARE(game.clock(), QStringLiteral("2:29"));
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // pause
-    QVERIFY(!game->timer()->isActive());
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton); // pause
+    QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
     QCOMPARE(game.flags.start_flag, 0);
-    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
 
     game.set_clock(1, 5); // changed while paused: the resume loads it
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // resume
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton); // resume
     QCOMPARE(game->match_fields().user_time, 65);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(!game->field_dialog()->isVisible()); // no prompt on a resume
@@ -391,21 +410,21 @@ void ConsoleTest::start_pause_resume() {
 
 void ConsoleTest::pause_drops_the_part_second() {
     GamePage game;
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
     game->dialog_close();
     QTest::qWait(600);
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // pause
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton); // resume
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton); // pause
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton); // resume
     // The resume waits a whole second again rather than the 0.4 s left of the interrupted one.
-    QVERIFY2(game->timer()->remainingTime() > 900,
-             qPrintable(QString::number(game->timer()->remainingTime())));
+    QVERIFY2(game.match_clock()->remainingTime() > 900,
+             qPrintable(QString::number(game.match_clock()->remainingTime())));
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
 }
 
 void ConsoleTest::countdown_from_the_longest_setting() {
     GamePage game;
     game.set_clock(60, 59);
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
     game->timeout_run();
     QCOMPARE(game.clock(), QStringLiteral("60:58"));
     for (int tick = 0; tick < 58; ++tick) {
@@ -440,15 +459,15 @@ void ConsoleTest::seconds_show_two_digits() {
     QFETCH(QString, shown);
     QFETCH(QString, after_a_tick);
     GamePage game;
-    game->time_min()->setValue(0);
-    game->time_sec()->setFocus();
-    game->time_sec()->selectAll();
-    QTest::keyClicks(game->time_sec(), typed);
-    QTest::keyClick(game->time_sec(), Qt::Key_Return);
-    QCOMPARE(game->time_sec()->value(), value);
+    game.widget<QSpinBox>("time_min")->setValue(0);
+    game.widget<QSpinBox>("time_sec")->setFocus();
+    game.widget<QSpinBox>("time_sec")->selectAll();
+    QTest::keyClicks(game.widget<QSpinBox>("time_sec"), typed);
+    QTest::keyClick(game.widget<QSpinBox>("time_sec"), Qt::Key_Return);
+    QCOMPARE(game.widget<QSpinBox>("time_sec")->value(), value);
     QCOMPARE(game.clock(), shown);
     // The countdown keeps two digits on the way down.
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
     game->dialog_close();
     game->timeout_run();
     QCOMPARE(game.clock(), after_a_tick);
@@ -467,30 +486,31 @@ void ConsoleTest::run_out() {
     QFETCH(bool, resume);
     GamePage game;
     if (resume) {
-        QTest::mouseClick(game->start_btn(), Qt::LeftButton);
-        QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+        QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
+        QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
         game->dialog_close();
     }
     game.set_clock(0, seconds);
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
     QCOMPARE(game->field_dialog()->isVisible(), !resume);
     game->camthread()->enter(RefereeState::in_play);
 
     game->timeout_run(); // the first tick ends the match
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 1); // still 1 until a reset
-    QCOMPARE(game->start_btn()->styleSheet(), stop_picture);
-    QVERIFY(!game->timer()->isActive());
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), stop_picture);
+    QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.clock(), QStringLiteral("0:00"));
     QVERIFY(!game->field_dialog()->isVisible());
     QVERIFY(game->finish_dialog()->isVisible());
     QCOMPARE(game->camthread()->referee_state(), RefereeState::waiting_for_kickoff);
     QVERIFY(game.blurred());
 
-    QTest::mouseClick(game->finish_btn(), Qt::LeftButton); // YES resets the match
+    QTest::mouseClick(game.finish_btn(),
+                      Qt::LeftButton); // YES resets the match
     QVERIFY(!game->finish_dialog()->isVisible());
     QCOMPARE(game.flags.start_flag, 0);
-    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QVERIFY(!game.blurred());
 }
@@ -498,13 +518,13 @@ void ConsoleTest::run_out() {
 void ConsoleTest::reset_clears_the_match_only() {
     GamePage game;
     game->change_cam();
-    game->hue_Slider()->setValue(22);
+    game.widget<QSlider>("hue_Slider")->setValue(22);
     game->team1_change();
     game->team2_change();
     game->team2_change();
     game.set_scores(3, 4);
     game.set_clock(7, 15);
-    QTest::mouseClick(game->start_btn(), Qt::LeftButton);
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
     game->timeout_run();
     game.flags.text_flag = LastScorer::team2;
     game->camthread()->enter(RefereeState::in_play);
@@ -512,12 +532,12 @@ void ConsoleTest::reset_clears_the_match_only() {
     game->start_dialog_open();
 
     // RESET takes its click with the kick-off picture up.
-    game.click_on_page(game->reset_btn());
+    game.click_on_page(game.widget<QPushButton>("reset_btn"));
 
-    QVERIFY(!game->timer()->isActive());
+    QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
-    QCOMPARE(game->team1_num()->text(), QStringLiteral("0"));
-    QCOMPARE(game->team2_num()->text(), QStringLiteral("0"));
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("0"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
     QCOMPARE(game->camthread()->right_score, 0);
     QCOMPARE(game->camthread()->left_score, 0);
     QCOMPARE(game->camthread()->game_start_handler, 0);
@@ -525,7 +545,7 @@ void ConsoleTest::reset_clears_the_match_only() {
     QCOMPARE(game.flags.text_flag, LastScorer::none);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 0);
-    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
     QVERIFY(!game->start_dialog()->isVisible());
     QVERIFY(!game.blurred());
     // Left alone: the view, the thresholds, the team pictures, the time and the last position.
@@ -590,9 +610,10 @@ void ConsoleTest::result_picture_compares_integers() {
     game->finish_game();
     QCOMPARE(game->finish_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/%1.png)").arg(picture));
-    QCOMPARE(game->finish_btn()->geometry(), QRect(167, 461, 104, 40));
+    QCOMPARE(game.finish_btn()->geometry(), QRect(167, 461, 104, 40));
     QCOMPARE(game->finish_dialog()->size(), QSize(439, 524));
-    QCOMPARE(game->team1_num()->text(), QString::number(team1)); // scores stay on the page
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(),
+             QString::number(team1)); // scores stay on the page
 }
 
 void ConsoleTest::blur_rules() {
@@ -646,18 +667,18 @@ void ConsoleTest::help_sheet_stays_on_top() {
     QVERIFY(under->isVisible());
     // The help sheet still takes the input, and its OK closes it alone.
     QCOMPARE(QApplication::activeModalWidget(), game->help_dialog());
-    QTest::mouseClick(game->help_ok_btn()->window()->windowHandle(), Qt::LeftButton, {},
-                      game->help_ok_btn()->geometry().center());
+    QTest::mouseClick(game.help_ok_btn()->window()->windowHandle(), Qt::LeftButton, {},
+                      game.help_ok_btn()->geometry().center());
     QVERIFY(!game->help_dialog()->isVisible());
     QVERIFY(under->isVisible());
     QVERIFY(game.blurred());
-    QCOMPARE(game->help_ok_btn()->geometry(), QRect(423, 666, 104, 40));
+    QCOMPARE(game.help_ok_btn()->geometry(), QRect(423, 666, 104, 40));
     QCOMPARE(game->help_dialog()->size(), QSize(949, 718));
     QCOMPARE(game->help_dialog()->windowTitle(), QStringLiteral("Help"));
     if (under == game->finish_dialog()) {
         // Then the result is the one that takes the input; its YES resets the match.
         QCOMPARE(QApplication::activeModalWidget(), game->finish_dialog());
-        QTest::mouseClick(game->finish_btn(), Qt::LeftButton);
+        QTest::mouseClick(game.finish_btn(), Qt::LeftButton);
         QVERIFY(!game->finish_dialog()->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
@@ -672,7 +693,7 @@ void ConsoleTest::start_stop_and_reset_work_under_the_dialog_data() {
 void ConsoleTest::start_stop_and_reset_work_under_the_dialog() {
     QFETCH(bool, kickoff);
     GamePage game;
-    game.click_on_page(game->start_btn());
+    game.click_on_page(game.widget<QPushButton>("start_btn"));
     QDialog *dialog = game->field_dialog();
     if (kickoff) {
         game->dialog_close();
@@ -682,22 +703,25 @@ void ConsoleTest::start_stop_and_reset_work_under_the_dialog() {
     QCOMPARE(game->layers().cover(), PageLayers::Cover::prompt);
     game->timeout_run();
 
-    game.click_on_page(game->start_btn()); // STOP: the clock stops, the dialog stays
-    QVERIFY(!game->timer()->isActive());
+    game.click_on_page(
+        game.widget<QPushButton>("start_btn")); // STOP: the clock stops, the dialog stays
+    QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
-    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
     QVERIFY(dialog->isVisible());
     QVERIFY(game.blurred());
     QCOMPARE(game.clock(), QStringLiteral("4:59"));
 
-    game.click_on_page(game->start_btn()); // START again: the match goes on, same dialog
-    QVERIFY(game->timer()->isActive());
+    game.click_on_page(
+        game.widget<QPushButton>("start_btn")); // START again: the match goes on, same dialog
+    QVERIFY(game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(dialog->isVisible());
     QVERIFY(!(kickoff ? game->field_dialog() : game->start_dialog())->isVisible());
 
-    game.click_on_page(game->reset_btn()); // RESET: the match ends, the dialogs close
-    QVERIFY(!game->timer()->isActive());
+    game.click_on_page(
+        game.widget<QPushButton>("reset_btn")); // RESET: the match ends, the dialogs close
+    QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 0);
     for (QDialog *shown : game.dialogs()) {
@@ -712,36 +736,38 @@ void ConsoleTest::every_other_input_stays_blocked_under_the_prompt() {
     GamePage game;
     game->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(game.page.get()));
-    game->time_min()->setFocus(); // the operator set the minutes, then pressed START
-    QTRY_COMPARE(QApplication::focusWidget(), game->time_min());
-    game.click_on_page(game->start_btn());
+    game.widget<QSpinBox>("time_min")
+        ->setFocus(); // the operator set the minutes, then pressed START
+    QTRY_COMPARE(QApplication::focusWidget(), game.widget<QSpinBox>("time_min"));
+    game.click_on_page(game.widget<QPushButton>("start_btn"));
     QVERIFY(game->field_dialog()->isVisible());
 
-    const QWidget *blocked[] = {game->team1_up_btn(),    game->team2_down_btn(),
-                                game->change_cam_btn(),  game->team1_color_btn(),
-                                game->team2_color_btn(), game->hue_Slider(),
-                                game->time_sec(),        game.help_btn()};
+    const QWidget *blocked[] = {
+        game.widget<QPushButton>("team1_up_btn"),    game.widget<QPushButton>("team2_down_btn"),
+        game.widget<QPushButton>("change_cam_btn"),  game.widget<QPushButton>("team1_color_btn"),
+        game.widget<QPushButton>("team2_color_btn"), game.widget<QSlider>("hue_Slider"),
+        game.widget<QSpinBox>("time_sec"),           game.help_btn()};
     for (const QWidget *control : blocked) {
         game.click_on_page(control);
     }
     for (Qt::Key key : {Qt::Key_7, Qt::Key_Tab, Qt::Key_Up, Qt::Key_3}) {
         game.key_on_page(key);
     }
-    QCOMPARE(game->team1_num()->text(), QStringLiteral("0"));
-    QCOMPARE(game->team2_num()->text(), QStringLiteral("0"));
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("0"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
     QCOMPARE(game.flags.cam_flag, CameraView::colour);
     QCOMPARE(game->match_fields().team1_color, 0);
     QCOMPARE(game->match_fields().team2_color, 0);
-    QCOMPARE(game->hue_Slider()->value(), 17);
+    QCOMPARE(game.widget<QSlider>("hue_Slider")->value(), 17);
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QVERIFY(!game->help_dialog()->isVisible());
 
     // Once the dialog has gone, the page takes input again where it left off.
     game->dialog_close();
     QCOMPARE(game->layers().cover(), PageLayers::Cover::none);
-    QCOMPARE(game->focusWidget(), game->time_min());
-    game.click_on_page(game->team1_up_btn());
-    QCOMPARE(game->team1_num()->text(), QStringLiteral("1"));
+    QCOMPARE(game->focusWidget(), game.widget<QSpinBox>("time_min"));
+    game.click_on_page(game.widget<QPushButton>("team1_up_btn"));
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
 }
 
 void ConsoleTest::usable_controls_are_drawn_sharp_data() {
@@ -757,7 +783,7 @@ void ConsoleTest::usable_controls_are_drawn_sharp() {
     QFETCH(bool, controls_usable);
     GamePage game;
     game.set_scores(7, 3);
-    game.click_on_page(game->start_btn());
+    game.click_on_page(game.widget<QPushButton>("start_btn"));
     game->dialog_close();
     const QImage plain = game.picture();
 
@@ -774,14 +800,15 @@ void ConsoleTest::usable_controls_are_drawn_sharp() {
         return QRect(widget->mapTo(game.page.get(), QPoint(0, 0)), widget->size());
     };
     // The rest of the page is blurred...
-    for (const QWidget *content :
-         {static_cast<QWidget *>(game->team1_num()), static_cast<QWidget *>(game.help_btn())}) {
+    for (const QWidget *content : {static_cast<QWidget *>(game.widget<QLabel>("team1_num")),
+                                   static_cast<QWidget *>(game.help_btn())}) {
         QVERIFY2(covered.copy(area(content)) != plain.copy(area(content)),
                  qPrintable(content->objectName()));
     }
     // ...and START/STOP and RESET are drawn exactly as without a dialog, on top where they
     // stand, while they can be used; under the result they blur with the rest.
-    for (QWidget *control : {game->start_btn(), game->reset_btn()}) {
+    for (QWidget *control :
+         {game.widget<QPushButton>("start_btn"), game.widget<QPushButton>("reset_btn")}) {
         const OwnPixels pixels =
             compare_own_pixels(control, covered.copy(area(control)), plain.copy(area(control)));
         // Most of a button's face is its own picture.
@@ -793,7 +820,7 @@ void ConsoleTest::usable_controls_are_drawn_sharp() {
         QCOMPARE(game->childAt(area(control).center()), control);
     }
     if (!controls_usable) {
-        game.click_on_page(game->reset_btn());
+        game.click_on_page(game.widget<QPushButton>("reset_btn"));
         QVERIFY(game->finish_dialog()->isVisible()); // only its own YES leads on
     }
 }
@@ -876,7 +903,7 @@ void ConsoleTest::record_follows_the_match() {
                                         "score 30 1:1 team 2",
                                         "reset 30 1:1",
                                     }));
-    QVERIFY(game->record_note()->isHidden());
+    QVERIFY(game.widget<QLabel>("record_note")->isHidden());
 }
 
 void ConsoleTest::record_ends_with_the_result() {
@@ -955,16 +982,16 @@ void ConsoleTest::unfinished_match_comes_back_paused() {
 
     GamePage game(&memory);
     QCOMPARE(game.clock(), clock);
-    QCOMPARE(game->team1_num()->text(), QString::number(team1));
-    QCOMPARE(game->team2_num()->text(), QString::number(team2));
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QString::number(team1));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QString::number(team2));
     QCOMPARE(game->camthread()->right_score, team1);
     QCOMPARE(game->camthread()->left_score, team2);
     QCOMPARE(game.flags.text_flag, last_scorer);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
     QCOMPARE(game.flags.start_flag, 0);
     QCOMPARE(game->camthread()->referee_state(), RefereeState::waiting_for_ball);
-    QVERIFY(!game->timer()->isActive());
-    QCOMPARE(game->start_btn()->styleSheet(), start_picture);
+    QVERIFY(!game.match_clock()->isActive());
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
     for (QDialog *dialog : game.dialogs()) {
         QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
     }
@@ -987,7 +1014,7 @@ void ConsoleTest::going_on_and_starting_afresh_after_a_take_up() {
     GamePage game(&memory);
     // START goes on: no prompt from the clock, the referee asks once the ball is missing.
     game->clicked_start();
-    QVERIFY(game->timer()->isActive());
+    QVERIFY(game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(!game->field_dialog()->isVisible());
     game->camthread()->referee_step(BallSighting{});
@@ -997,8 +1024,8 @@ void ConsoleTest::going_on_and_starting_afresh_after_a_take_up() {
     game->camthread()->referee_step(seen_at(215, 160));
     game->camthread()->referee_step(seen_at(410, 160));
     game->camthread()->referee_step(BallSighting{});
-    QCOMPARE(game->team2_num()->text(), QStringLiteral("1"));
-    QCOMPARE(game->team1_num()->text(), QStringLiteral("1"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("1"));
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
     game->timeout_run();
     QCOMPARE(recorded_last(memory),
              (QStringList{"start 120 0:0", "goal 95 1:0 team 1", "clock 93 1:0", "restored 93 1:0",
@@ -1026,9 +1053,9 @@ void ConsoleTest::settings_come_back_in_the_next_run() {
     test_support::PrivatePageMemory memory;
     {
         GamePage first(&memory);
-        first->hue_Slider()->setValue(25);
-        first->sat_Slider()->setValue(120);
-        first->val_Slider()->setValue(200);
+        first.widget<QSlider>("hue_Slider")->setValue(25);
+        first.widget<QSlider>("sat_Slider")->setValue(120);
+        first.widget<QSlider>("val_Slider")->setValue(200);
         first->team1_change();
         first->team1_change();
         for (int i = 0; i < 3; ++i) {
@@ -1043,20 +1070,20 @@ void ConsoleTest::settings_come_back_in_the_next_run() {
     }
 
     GamePage next(&memory);
-    QCOMPARE(next->hue_Slider()->value(), 25);
-    QCOMPARE(next->sat_Slider()->value(), 120);
-    QCOMPARE(next->val_Slider()->value(), 200);
+    QCOMPARE(next.widget<QSlider>("hue_Slider")->value(), 25);
+    QCOMPARE(next.widget<QSlider>("sat_Slider")->value(), 120);
+    QCOMPARE(next.widget<QSlider>("val_Slider")->value(), 200);
     QCOMPARE(next->camthread()->lower_yellow, (std::array<int, 3>{25, 120, 200}));
     QCOMPARE(next->match_fields().team1_color, 2);
-    QCOMPARE(next->team1_color_btn()->styleSheet(),
+    QCOMPARE(next.widget<QPushButton>("team1_color_btn")->styleSheet(),
              QStringLiteral("QPushButton{border-image: url(:/image/image/Blue_tovi_L.png);}"));
     QCOMPARE(next->match_fields().team2_color, 3);
-    QCOMPARE(next->team2_color_btn()->styleSheet(),
+    QCOMPARE(next.widget<QPushButton>("team2_color_btn")->styleSheet(),
              QStringLiteral("QPushButton{border-image: url(:/image/image/White_tovi_R.png);}"));
     QCOMPARE(next.clock(), QStringLiteral("3:30"));
     // The colours go on from where they were.
     next->team2_change();
-    QCOMPARE(next->team2_color_btn()->styleSheet(),
+    QCOMPARE(next.widget<QPushButton>("team2_color_btn")->styleSheet(),
              QStringLiteral("QPushButton{border-image: url(:/image/image/Blue_tovi_R.png);}"));
     QCOMPARE(SettingsStore(memory.settings_file()).load().team2_color, 0);
 }
@@ -1067,28 +1094,28 @@ void ConsoleTest::record_failure_shows_a_note_and_the_match_goes_on() {
     QVERIFY(QDir().mkpath(QFileInfo(memory.record_folder()).path()));
     test_support::write_file(memory.record_folder(), "in the way");
     GamePage game(&memory);
-    QVERIFY(game->record_note()->isHidden());
+    QVERIFY(game.widget<QLabel>("record_note")->isHidden());
     game.set_clock(1, 0);
     game->clicked_start();
-    QVERIFY(game->record_note()->isVisible());
-    QCOMPARE(game->record_note()->text(),
+    QVERIFY(game.widget<QLabel>("record_note")->isVisible());
+    QCOMPARE(game.widget<QLabel>("record_note")->text(),
              QStringLiteral("Match record not saved: cannot create its folder"));
-    QVERIFY2(game->record_note()->toolTip().contains(memory.record_folder()),
-             qPrintable(game->record_note()->toolTip()));
+    QVERIFY2(game.widget<QLabel>("record_note")->toolTip().contains(memory.record_folder()),
+             qPrintable(game.widget<QLabel>("record_note")->toolTip()));
     // The match is not held up by it.
-    QVERIFY(game->timer()->isActive());
+    QVERIFY(game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(game->field_dialog()->isVisible());
     game->dialog_close();
     game->clicked_team1_up();
-    QCOMPARE(game->team1_num()->text(), QStringLiteral("1"));
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
     game->timeout_run();
     QCOMPARE(game.clock(), QStringLiteral("0:59"));
-    QVERIFY(game->record_note()->isVisible());
+    QVERIFY(game.widget<QLabel>("record_note")->isVisible());
 
     // Once the folder can be made, the next line goes in and the note goes away.
     QVERIFY(QFile::remove(memory.record_folder()));
     game->timeout_run();
-    QVERIFY(game->record_note()->isHidden());
+    QVERIFY(game.widget<QLabel>("record_note")->isHidden());
     QCOMPARE(recorded_last(memory), QStringList{"clock 58 1:0"});
 }

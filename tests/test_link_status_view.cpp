@@ -163,7 +163,8 @@ void LinkStatusViewTest::a_refused_login_is_fixed_from_the_game_page() {
     ProgramWindow program(camera_at(sim.host()));
     program.window().show();
     press_play(program);
-    LinkStatusView &view = *program.game_page().link_status();
+    LinkStatusView &view =
+        *program.game_page().findChild<LinkStatusView *>(QStringLiteral("link_status"));
     QTRY_VERIFY_WITH_TIMEOUT(view.shown_text().contains(QStringLiteral("refused")), 3000);
     QVERIFY(view.isVisible());
     QVERIFY(view.shown_text().contains(sim.host()));
@@ -190,7 +191,8 @@ void LinkStatusViewTest::a_click_on_any_other_status_does_nothing() {
     ProgramWindow program(camera_at(QStringLiteral("127.0.6.21")));
     program.window().show();
     press_play(program);
-    LinkStatusView &view = *program.game_page().link_status();
+    LinkStatusView &view =
+        *program.game_page().findChild<LinkStatusView *>(QStringLiteral("link_status"));
     QTRY_VERIFY_WITH_TIMEOUT(view.shown_text().contains(QStringLiteral("takes the connection")),
                              3000);
     // The page's English face.
@@ -208,7 +210,8 @@ void LinkStatusViewTest::pictures_of_the_wrong_size_get_the_note() {
     ProgramWindow program(camera_at(sim.host()));
     program.window().show();
     press_play(program);
-    LinkStatusView &view = *program.game_page().link_status();
+    LinkStatusView &view =
+        *program.game_page().findChild<LinkStatusView *>(QStringLiteral("link_status"));
     QTRY_VERIFY_WITH_TIMEOUT(view.shown_size_note().contains(QStringLiteral("1280 × 960")), 3000);
     // A live picture: the note rides on it, the card is gone.
     QVERIFY(view.isHidden());
@@ -220,7 +223,8 @@ void LinkStatusViewTest::korean_uses_the_artwork_s_korean_face() {
     ProgramWindow program(camera_at(QStringLiteral("127.0.6.21")));
     program.window().show();
     press_play(program);
-    LinkStatusView &view = *program.game_page().link_status();
+    LinkStatusView &view =
+        *program.game_page().findChild<LinkStatusView *>(QStringLiteral("link_status"));
     QTRY_VERIFY_WITH_TIMEOUT(has_hangul(view.shown_text()), 3000);
     const QLabel *headline = card_headline(view);
     QVERIFY(headline);

@@ -65,7 +65,7 @@ struct ShownPage {
         const FormFile form =
             FormFile::read(test_support::shipped_form(QStringLiteral("untitled.ui")));
         page = std::make_unique<WindowClass>(form, flags, memory.read());
-        page->video_label()->setScaledContents(true);
+        page->findChild<QLabel *>(QStringLiteral("video_label"))->setScaledContents(true);
         page->show();
     }
     ~ShownPage() { page->dialog_close(); }
@@ -119,7 +119,9 @@ void PageBlurTest::looks_as_qt_blurs_the_page() {
         change(*qts.page);
     };
     if (with_picture) {
-        both([](WindowClass &page) { page.video_label()->setPixmap(field_picture(100)); });
+        both([](WindowClass &page) {
+            page.findChild<QLabel *>(QStringLiteral("video_label"))->setPixmap(field_picture(100));
+        });
     }
     QVERIFY(QTest::qWaitForWindowExposed(ours.page.get()));
     QVERIFY(QTest::qWaitForWindowExposed(qts.page.get()));
@@ -142,7 +144,10 @@ void PageBlurTest::looks_as_qt_blurs_the_page() {
     if (with_picture) {
         // Frame after frame, only the picture's surroundings are repainted.
         for (int ball_x = 110; ball_x <= 200; ball_x += 10) {
-            both([&](WindowClass &page) { page.video_label()->setPixmap(field_picture(ball_x)); });
+            both([&](WindowClass &page) {
+                page.findChild<QLabel *>(QStringLiteral("video_label"))
+                    ->setPixmap(field_picture(ball_x));
+            });
             ours.on_screen();
             qts.on_screen();
         }
@@ -150,16 +155,18 @@ void PageBlurTest::looks_as_qt_blurs_the_page() {
         // A note shown over the picture, hidden again, each time with a new frame.
         for (bool shown : {true, false}) {
             both([&](WindowClass &page) {
-                page.record_note()->setText(QStringLiteral("Match record not saved"));
-                page.record_note()->setVisible(shown);
-                page.video_label()->setPixmap(field_picture(shown ? 220 : 240));
+                page.findChild<QLabel *>(QStringLiteral("record_note"))
+                    ->setText(QStringLiteral("Match record not saved"));
+                page.findChild<QLabel *>(QStringLiteral("record_note"))->setVisible(shown);
+                page.findChild<QLabel *>(QStringLiteral("video_label"))
+                    ->setPixmap(field_picture(shown ? 220 : 240));
             });
             compare(shown ? "with a note over the picture" : "with the note gone");
         }
     }
     both([](WindowClass &page) {
         page.set_score_text(Team::team1, QStringLiteral("7"));
-        page.time_sec()->setValue(35);
+        page.findChild<QSpinBox *>(QStringLiteral("time_sec"))->setValue(35);
     });
     compare("after a score and the clock changed");
     // Unblurred, the page shows as it is now, the picture included.
@@ -171,7 +178,7 @@ void PageBlurTest::looks_as_qt_blurs_the_page() {
     // What changes while no dialog is up shows in the blur when the next one opens.
     both([](WindowClass &page) {
         page.set_score_text(Team::team2, QStringLiteral("4"));
-        page.time_min()->setValue(2);
+        page.findChild<QSpinBox *>(QStringLiteral("time_min"))->setValue(2);
     });
     ours.on_screen();
     ours.page->start_dialog_open();
@@ -221,7 +228,8 @@ void PageBlurTest::camera_frames_behind_a_dialog() {
     }
     ours.page->dialog_close();
     reference->setEnabled(false);
-    qts.page->video_label()->update(); // as the page's own blur does when it goes off
+    qts.page->findChild<QLabel *>(QStringLiteral("video_label"))
+        ->update(); // as the page's own blur does when it goes off
     QCOMPARE(shown_picture(ours), shown_picture(qts));
     QCOMPARE(difference(ours.on_screen(), qts.on_screen()).worst, 0);
 }
