@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
-# Only packages that are missing are installed, so a second run does nothing.
+# Only packages that are missing are installed, so a second run does nothing; the check is one
+# question to dpkg for all of them.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools libopencv-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev libturbojpeg0-dev libjpeg62-turbo-dev
   libqt5x11extras5-dev libxcb1-dev libx11-dev libxdamage-dev
@@ -13,9 +14,16 @@ packages=(
   clang-format
 )
 
+declare -A installed=()
+while read -r status name; do
+  if [ "$status" = "ii" ]; then
+    installed["$name"]=1
+  fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
+
 missing=()
 for pkg in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+  if [ -z "${installed[$pkg]:-}" ]; then
     missing+=("$pkg")
   fi
 done

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Builds the program and starts it. With no camera configured (no camera.ini beside this
+# Builds what the program needs, when something changed, and starts it from this folder,
+# where it reads camera.ini. With no camera configured (no camera.ini beside this
 # repository's README and no VEXLO_CAM_HOST), it first starts the simulated camera on
 # 127.0.0.1 and points the program at it.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VEXLO_BUILD_DIR:-$top/build}"
-bash "$top/tools/build.sh"
 
-cd "$build_dir"
-if [ -f "$top/camera.ini" ]; then
-  cp "$top/camera.ini" "$build_dir/camera.ini"
+bash "$top/tools/install-deps.sh"
+# Warnings as errors belong to the tests' build folder alone.
+bash "$top/tools/build.sh" "$build_dir" -DVEXLO_WERROR=OFF vexlo-cup vexlo-camera-sim
+# The program and its forms as an installed program has them, inside the build folder, so that
+# it finds its forms from this folder.
+stage="$build_dir/stage"
+cmake --install "$build_dir" --prefix "$stage" >/dev/null
+
+cd "$top"
+if [ -f "$build_dir/camera.ini" ]; then
+  echo "Note: $build_dir/camera.ini is not read; the program reads $top/camera.ini" >&2
 fi
 
 simulator_pid=""
@@ -21,11 +29,11 @@ stop_simulator() {
 }
 trap stop_simulator EXIT
 
-if [ ! -f "$build_dir/camera.ini" ] && [ -z "${VEXLO_CAM_HOST:-}" ]; then
+if [ ! -f camera.ini ] && [ -z "${VEXLO_CAM_HOST:-}" ]; then
   echo "No camera configured: starting the simulated camera on 127.0.0.1:9527" >&2
   "$build_dir/vexlo-camera-sim" --host 127.0.0.1 --port 9527 >/dev/null &
   simulator_pid=$!
   export VEXLO_CAM_HOST=127.0.0.1
 fi
 
-"$build_dir/vexlo-cup" "$@"
+"$stage/bin/vexlo-cup" "$@"
