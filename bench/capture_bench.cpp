@@ -75,8 +75,7 @@ int main(int argc, char **argv) {
     }
     const double seconds = argc == 3 ? std::atof(argv[2]) : 5.0;
 
-    GameFlags flags;
-    VideoThread worker(flags);
+    VideoThread worker;
     CpuClocks clocks;
     QObject::connect(
         &worker, &QThread::started, &worker, [&clocks] { clocks.note_capture_thread(); },
@@ -86,7 +85,7 @@ int main(int argc, char **argv) {
     CpuTimes at_first_frame;
     long long frames = 0;
     long long gaps = 0;
-    // Frames decoded only in part carry no readable stamp: the stamp lies below the field.
+    // Frames whose stamp cannot be read, as when damaged on the way.
     long long unstamped = 0;
     std::optional<std::uint32_t> last_index;
     QObject::connect(&worker, &VideoThread::change_pixmap_signal, &app, [&](const Frame &frame) {

@@ -1,5 +1,6 @@
 // The frame step on 640 x 480 frames, with and without a ball: the plain library calls stage
-// by stage, and the optimised step whole and by stage. Run pinned to one core:
+// by stage, and the program's step, the same calls on reused images, whole and by stage. Run
+// pinned to one core:
 //   taskset -c 0 vexlo-bench-frame
 #include "tests/support/field_frames.h"
 #include "tests/support/reference_frame_step.h"
@@ -130,15 +131,11 @@ void plain_whole(benchmark::State &state) {
 void step_whole(benchmark::State &state) {
     const cv::Mat frame = frame_for(state);
     FrameStep step;
-    GameFlags flags;
-    flags.cam_flag = state.range(1) == 1 ? CameraView::mask : CameraView::colour;
-    int found = 0;
+    const CameraView view = state.range(1) == 1 ? CameraView::mask : CameraView::colour;
     for (auto _ : state) {
-        QPixmap pixmap = step.run(frame, lower, upper, flags,
-                                  [&found](const BallSighting &s) { found += s.found; });
-        benchmark::DoNotOptimize(pixmap.cacheKey());
+        FramePicture shown = step.convert_cv_qt(frame, lower, upper, view);
+        benchmark::DoNotOptimize(shown.picture.cacheKey());
     }
-    benchmark::DoNotOptimize(found);
 }
 
 void step_copy_region(benchmark::State &state) {
@@ -149,24 +146,7 @@ void step_copy_region(benchmark::State &state) {
     }
 }
 
-void step_blur(benchmark::State &state) {
-    const PlainImages in(frame_for(state));
-    FieldBlur blur;
-    cv::Mat out;
-    for (auto _ : state) {
-        blur.apply(in.rgb, out);
-    }
-}
-
-void step_band_mask(benchmark::State &state) {
-    const PlainImages in(frame_for(state));
-    cv::Mat out;
-    for (auto _ : state) {
-        hsv_band_mask(in.blurred, lower, upper, out);
-    }
-}
-
-// The blur and the band test as the detector runs them, one row after the other.
+// The blur, the conversion to HSV and the band test.
 void step_threshold(benchmark::State &state) {
     const cv::Mat frame = frame_for(state);
     BallDetector detector;
@@ -205,20 +185,7 @@ void step_to_pixmap(benchmark::State &state) {
     const BallDetector::Detection &d = step.detector().detect(frame, lower, upper);
     const bool mask_view = state.range(1) == 1;
     for (auto _ : state) {
-        QPixmap pixmap = step.scaler().to_pixmap(d.video_color, mask_view ? &d.img_mask : nullptr);
-        benchmark::DoNotOptimize(pixmap.cacheKey());
-    }
-}
-
-// The third-size picture the blur behind a dialog starts from.
-void step_to_small_pixmap(benchmark::State &state) {
-    const cv::Mat frame = frame_for(state);
-    FrameStep step;
-    const BallDetector::Detection &d = step.detector().detect(frame, lower, upper);
-    const bool mask_view = state.range(1) == 1;
-    for (auto _ : state) {
-        QPixmap pixmap =
-            step.scaler().to_small_pixmap(d.video_color, mask_view ? &d.img_mask : nullptr);
+        QPixmap pixmap = step.display_pixmap(d, mask_view ? CameraView::mask : CameraView::colour);
         benchmark::DoNotOptimize(pixmap.cacheKey());
     }
 }
@@ -240,10 +207,8 @@ BENCHMARK(plain_crop_clone)->Apply(with_and_without_ball);
 BENCHMARK(plain_bgr2rgb)->Apply(with_and_without_ball);
 BENCHMARK(step_copy_region)->Apply(with_and_without_ball);
 BENCHMARK(plain_gaussian_blur)->Apply(with_and_without_ball);
-BENCHMARK(step_blur)->Apply(with_and_without_ball);
 BENCHMARK(plain_rgb2hsv)->Apply(with_and_without_ball);
 BENCHMARK(plain_in_range)->Apply(with_and_without_ball);
-BENCHMARK(step_band_mask)->Apply(with_and_without_ball);
 BENCHMARK(step_threshold)->Apply(with_and_without_ball);
 BENCHMARK(plain_erode_dilate)->Apply(with_and_without_ball);
 BENCHMARK(step_open_mask)->Apply(with_and_without_ball);
@@ -252,7 +217,6 @@ BENCHMARK(step_mark_ball)->Apply(with_and_without_ball);
 BENCHMARK(plain_scaled)->Apply(with_and_without_ball);
 BENCHMARK(plain_from_image)->Apply(with_and_without_ball);
 BENCHMARK(step_to_pixmap)->Apply(both_views);
-BENCHMARK(step_to_small_pixmap)->Apply(both_views);
 
 int main(int argc, char **argv) {
     // Pixmaps need a GUI application; no window is shown.

@@ -98,7 +98,6 @@ int measure(const QString &path) {
 
     FrameStep step;
     BallDetector &detector = step.detector();
-    GameFlags flags;
     StageTimes times;
     int found = 0;
     const Clock::time_point start = Clock::now();
@@ -109,8 +108,7 @@ int measure(const QString &path) {
                                  cv::IMREAD_COLOR);
         });
         timed(times, "frame step", [&] {
-            step.run(frame, lower, upper, flags,
-                     [&found](const BallSighting &s) { found += s.found; });
+            found += step.convert_cv_qt(frame, lower, upper, CameraView::colour).sighting.found;
         });
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -124,7 +122,7 @@ int measure(const QString &path) {
         timed(times, "  opening", [&] { detector.open_mask(); });
         timed(times, "  contour and marks", [&] { detector.mark_ball(); });
         timed(times, "  display pixmap",
-              [&] { step.scaler().to_pixmap(detector.detection().video_color); });
+              [&] { step.display_pixmap(detector.detection(), CameraView::colour); });
         timed(times, "plain calls (reference)",
               [&] { reference_frame_step(frame, lower, upper, false); });
     }

@@ -4,8 +4,7 @@
 #include <opencv2/core.hpp>
 
 // One decoded camera picture: 8-bit, three channels, blue-green-red, of the picture's size.
-// Each frame handed from the capture thread owns its pixels. Only those of the field region
-// are decoded; the rest are black.
+// Each frame handed from the capture thread owns its pixels.
 using Frame = cv::Mat;
 
 Q_DECLARE_METATYPE(cv::Mat)

@@ -4,16 +4,13 @@
 #include "camera/link_monitor.h"
 #include "camera/reconnect_policy.h"
 #include "camera/stream_link.h"
-#include "vision/ball_detector.h"
-#include "vision/frame_step.h"
-#include "vision/referee.h"
 
 #include <QUrl>
 
 #include <chrono>
 #include <optional>
 
-VideoThread::VideoThread(GameFlags &flags, QObject *parent) : QThread(parent), flags_(flags) {
+VideoThread::VideoThread(QObject *parent) : QThread(parent) {
     // Registered under both names: moc records the signal's argument as "Frame", and
     // queued connections made without explicit types, such as QSignalSpy's, look it up by
     // that name.
@@ -102,12 +99,8 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
     long long pictures = 0;
     int undecodable = 0;
     while (_run_flag && link.read_part(limits_.stall_ms)) {
-        // A fresh Mat for every picture: the previous one may still wait in the GUI
-        // thread's queue. Nothing but the field region is ever looked at.
-        Frame frame =
-            decoder.decode(link.part_data(), link.part_size(),
-                           whole_pictures_ ? JpegDecoder::whole_picture : full_field_region);
-        if (frame.empty()) {
+        const JpegDecoder::Result decoded = decoder.decode(link.part_data(), link.part_size());
+        if (decoded.outcome == JpegDecoder::Outcome::undecodable) {
             if (++undecodable >= max_undecodable_in_a_row) {
                 return pictures > 0 ? LinkFault::picture_lost : LinkFault::not_camera;
             }
@@ -121,7 +114,7 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
             break;
         }
         ++frames_in_flight_;
-        emit change_pixmap_signal(frame);
+        emit change_pixmap_signal(decoded.frame);
     }
     return pictures > 0 ? LinkFault::picture_lost : LinkFault::sends_nothing;
 }
@@ -137,32 +130,4 @@ QString VideoThread::current_address() {
     const std::lock_guard<std::mutex> lock(address_mutex_);
     address_changed_ = false;
     return stream_address_;
-}
-
-QPixmap VideoThread::convert_cv_qt(const Frame &frame, FrameStep::Picture picture) {
-    if (!frame_step_) {
-        frame_step_ = std::make_unique<FrameStep>();
-    }
-    return frame_step_->run(
-        frame, lower_yellow, upper_yellow, flags_,
-        [this](const BallSighting &sighting) { referee_step(sighting); }, picture);
-}
-
-QPixmap VideoThread::last_picture() {
-    return frame_step_ ? frame_step_->last_picture(flags_) : QPixmap();
-}
-
-bool VideoThread::last_picture_fits(const QSize &room) {
-    return frame_step_ && frame_step_->last_fits(room);
-}
-
-bool VideoThread::draw_last_picture_into(const QSize &room, uchar *target,
-                                         qsizetype bytes_per_line) {
-    return frame_step_ && frame_step_->draw_last_into(flags_, room, target, bytes_per_line);
-}
-
-void VideoThread::referee_step(const BallSighting &sighting) {
-    if (console_) {
-        referee::step(*this, flags_, sighting, *console_);
-    }
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-void set_scores(WorkerMatchFields &fields, ScoreBoard &board, int team1, int team2) {
+void set_scores(BallMatchFields &fields, ScoreBoard &board, int team1, int team2) {
     board.set_score_text(Team::team1, QString::number(team1));
     board.set_score_text(Team::team2, QString::number(team2));
     fields.score_counter(Team::team1) = team1;
@@ -13,8 +13,8 @@ void set_scores(WorkerMatchFields &fields, ScoreBoard &board, int team1, int tea
 
 } // namespace
 
-int change_score(WorkerMatchFields &fields, ScoreBoard &board, Team team, int delta,
-                 MatchEvent cause, MatchLog &log) {
+int change_score(BallMatchFields &fields, ScoreBoard &board, Team team, int delta, MatchEvent cause,
+                 MatchLog &log) {
     const int before = board.score_text(team).toInt();
     const int score = std::clamp(before + delta, lowest_score, highest_score);
     board.set_score_text(team, QString::number(score));
@@ -38,13 +38,13 @@ void pause_match(GameFlags &flags, MatchLog &log) {
     log.match_event(MatchEvent::pause);
 }
 
-void end_match(GameFlags &flags, WorkerMatchFields &fields, MatchLog &log) {
+void end_match(GameFlags &flags, BallMatchFields &fields, MatchLog &log) {
     flags.cam_calibration_flag = MatchPhase::not_running;
     fields.game_start_handler = 0;
     log.match_event(MatchEvent::end);
 }
 
-void reset_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board, MatchLog &log) {
+void reset_match(GameFlags &flags, BallMatchFields &fields, ScoreBoard &board, MatchLog &log) {
     // Told first, so that the record keeps the scores that the reset throws away.
     log.match_event(MatchEvent::reset);
     set_scores(fields, board, 0, 0);
@@ -54,7 +54,7 @@ void reset_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board,
     flags.start_flag = 0;
 }
 
-void restore_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board, int team1,
+void restore_match(GameFlags &flags, BallMatchFields &fields, ScoreBoard &board, int team1,
                    int team2, LastScorer last_scorer) {
     set_scores(fields, board, std::clamp(team1, lowest_score, highest_score),
                std::clamp(team2, lowest_score, highest_score));

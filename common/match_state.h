@@ -20,7 +20,7 @@ enum class LastScorer { none = 0, team1 = 1, team2 = 2 };
 // The match phase: kick-off, the put-the-ball prompt and goals happen only while running.
 enum class MatchPhase { not_running = 0, running = 1, paused = 2 };
 
-// The referee's memory, as the two handler fields of WorkerMatchFields hold it.
+// The referee's memory, as the two handler fields of BallMatchFields hold it.
 enum class RefereeState {
     waiting_for_ball,    // since start-up, a reset or a goal: no sighting and no prompt yet
     waiting_for_kickoff, // the ball has been seen or the prompt shown
@@ -53,7 +53,7 @@ public:
 };
 
 // Process-wide flags of the match. One instance, owned by the application shell and
-// handed by reference to the pages and the worker; all zero at start-up.
+// handed by reference to the pages; all zero at start-up.
 struct GameFlags {
     CameraView cam_flag = CameraView::colour;
     LastScorer text_flag = LastScorer::none;
@@ -63,9 +63,9 @@ struct GameFlags {
     void clear() { *this = GameFlags{}; }
 };
 
-// Match fields carried by the capture worker: the colour band of the ball and the
-// referee's memory. Used in the GUI thread only.
-struct WorkerMatchFields {
+// Match fields of the ball, carried by the game page: its colour band and the referee's
+// memory. Used in the GUI thread only.
+struct BallMatchFields {
     std::array<int, 3> lower_yellow{30, 150, 150}; // hue, saturation, value
     std::array<int, 3> upper_yellow{30, 255, 255};
     int ball_last_pos_x = 0; // 0: no position since the last goal
@@ -119,8 +119,8 @@ constexpr int highest_score = 99;
 // Adds `delta` to the team's score as displayed, held within 0..99, and writes the result into
 // both the label and the counter. Returns the new score. `cause` is a goal or a score changed
 // by hand; a goal is told even at 99, a change by hand only when the score moved.
-int change_score(WorkerMatchFields &fields, ScoreBoard &board, Team team, int delta,
-                 MatchEvent cause, MatchLog &log);
+int change_score(BallMatchFields &fields, ScoreBoard &board, Team team, int delta, MatchEvent cause,
+                 MatchLog &log);
 
 // The clock starts the match, resumes it from a pause, or pauses it.
 void run_match(GameFlags &flags, MatchLog &log);
@@ -128,14 +128,14 @@ void pause_match(GameFlags &flags, MatchLog &log);
 
 // The time has run out: the match stops and a kick-off seen no longer counts. Scores, the
 // clock flag and the last scorer stay as they are until a reset.
-void end_match(GameFlags &flags, WorkerMatchFields &fields, MatchLog &log);
+void end_match(GameFlags &flags, BallMatchFields &fields, MatchLog &log);
 
 // Back to the state before the first start: both scores 0, no last scorer, not running, the
 // clock flag cleared and the referee waiting for the ball. The view, the colour band and the
 // ball's last column are left alone.
-void reset_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board, MatchLog &log);
+void reset_match(GameFlags &flags, BallMatchFields &fields, ScoreBoard &board, MatchLog &log);
 
 // A match taken up again after the program ended during it: its scores and last scorer,
 // paused, with the referee waiting for the ball.
-void restore_match(GameFlags &flags, WorkerMatchFields &fields, ScoreBoard &board, int team1,
+void restore_match(GameFlags &flags, BallMatchFields &fields, ScoreBoard &board, int team1,
                    int team2, LastScorer last_scorer);

@@ -58,7 +58,7 @@ void WindowClass::clicked_reset() {
     timer_->stop();
     time_min_->setValue(reset_minutes);
     time_sec_->setValue(0);
-    reset_match(flags_, *camthread_, *this, *this);
+    reset_match(flags_, ball_fields_, *this, *this);
     dialog_close();
     set_start_button_picture();
     blur_off();

@@ -51,7 +51,6 @@ void WindowClass::keep_help_on_top() {
 }
 
 void WindowClass::blur_on() {
-    live_painter_->keep_as_pixmap();
     blur_effect_->setEnabled(true);
     // Installing the same effect again is a no-op.
     centralWidget()->setGraphicsEffect(blur_effect_);
@@ -59,11 +58,6 @@ void WindowClass::blur_on() {
 
 void WindowClass::blur_off() {
     blur_effect_->setEnabled(false);
-    // A small picture, made for the blur, gives way to the last frame's display picture.
-    show_last_frame();
-    // The page repaints itself unblurred, but not the live picture, which paints itself: with
-    // no new frame, as from a camera that has stopped, it would stay blurred.
-    video_label_->update();
 }
 
 void WindowClass::start_dialog_open() {
@@ -116,8 +110,7 @@ void WindowClass::dialog_close() {
 }
 
 void WindowClass::finish_game() {
-    end_match(flags_, *camthread_, *this);
-    live_painter_->keep_as_pixmap();
+    end_match(flags_, ball_fields_, *this);
     blur_effect_->setEnabled(true);
     time_min_->setValue(0);
     time_sec_->setValue(0);

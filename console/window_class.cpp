@@ -50,7 +50,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
         return clock_seconds ? new TwoDigitSpinBox(parent) : nullptr;
     });
     find_widgets(form);
-    live_painter_ = new LivePicturePainter(video_label_);
+    new LivePicturePainter(video_label_); // owned by the label
     video_label_->setScaledContents(true);
     // A first run starts from 5:00, hue 17, saturation and value 150 and the first pictures.
     const KeptSettings kept = settings_->load();
@@ -95,15 +95,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     finish_btn_ = new QPushButton(finish_dialog_.get());
     finish_btn_->setObjectName(QStringLiteral("finish_btn"));
 
-    camthread_ = std::make_unique<VideoThread>(flags_);
-    camthread_->set_console(this);
-    VideoThread *worker = camthread_.get();
-    live_painter_->set_source(
-        LivePictureSource{[worker](const QSize &room) { return worker->last_picture_fits(room); },
-                          [worker](const QSize &room, uchar *target, qsizetype bytes_per_line) {
-                              return worker->draw_last_picture_into(room, target, bytes_per_line);
-                          },
-                          [worker] { return worker->last_picture(); }});
+    camthread_ = std::make_unique<VideoThread>();
     // Queued: the frame is emitted from the capture thread and must never block it.
     connect(camthread_.get(), &VideoThread::change_pixmap_signal, this, &WindowClass::update_image,
             Qt::QueuedConnection);
@@ -112,9 +104,9 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     connect(&camthread_->link_monitor(), &LinkMonitor::picture_back, this,
             &WindowClass::picture_back);
 
-    camthread_->lower_yellow[0] = hue_Slider_->value();
-    camthread_->lower_yellow[1] = sat_Slider_->value();
-    camthread_->lower_yellow[2] = val_Slider_->value();
+    ball_fields_.lower_yellow[0] = hue_Slider_->value();
+    ball_fields_.lower_yellow[1] = sat_Slider_->value();
+    ball_fields_.lower_yellow[2] = val_Slider_->value();
 
     connect(start_btn_, &QPushButton::clicked, this, &WindowClass::clicked_start);
     connect(reset_btn_, &QPushButton::clicked, this, &WindowClass::clicked_reset);
@@ -226,42 +218,34 @@ void WindowClass::check_score_label(const FormFile &form, const QLabel *label) c
 }
 
 void WindowClass::update_image(const Frame &frame) {
-    if (blur_effect_->takes_small_picture()) {
-        live_painter_->show_pixmap(camthread_->convert_cv_qt(frame, FrameStep::Picture::small));
-    } else {
-        camthread_->convert_cv_qt(frame, FrameStep::Picture::none);
-        show_last_frame();
-    }
+    const FramePicture shown = frame_step_.convert_cv_qt(
+        frame, ball_fields_.lower_yellow, ball_fields_.upper_yellow, flags_.cam_flag);
+    // Before the picture is shown: a dialog the referee opens, or its pause after a goal,
+    // comes before this frame.
+    referee_step(shown.sighting);
+    video_label_->setPixmap(shown.picture);
+    video_label_->setScaledContents(true);
     camthread_->frame_handled();
 }
 
-// The label draws the frame's picture itself when it paints, straight from the frame step,
-// whenever the picture fills it; any other picture is made here. Before the first frame the
-// label keeps what it shows.
-void WindowClass::show_last_frame() {
-    if (live_painter_->show_source_picture()) {
-        return;
-    }
-    const QPixmap picture = camthread_->last_picture();
-    if (!picture.isNull()) {
-        live_painter_->show_pixmap(picture);
-    }
+void WindowClass::referee_step(const BallSighting &sighting) {
+    referee::step(ball_fields_, flags_, sighting, *this);
 }
 
 QPixmap WindowClass::shown_picture() const {
-    return live_painter_->shown_picture();
+    return video_label_->pixmap(Qt::ReturnByValue);
 }
 
 void WindowClass::hue_changed() {
-    camthread_->lower_yellow[0] = hue_Slider_->value();
+    ball_fields_.lower_yellow[0] = hue_Slider_->value();
     keep_settings();
 }
 void WindowClass::saturation_changed() {
-    camthread_->lower_yellow[1] = sat_Slider_->value();
+    ball_fields_.lower_yellow[1] = sat_Slider_->value();
     keep_settings();
 }
 void WindowClass::value_changed() {
-    camthread_->lower_yellow[2] = val_Slider_->value();
+    ball_fields_.lower_yellow[2] = val_Slider_->value();
     keep_settings();
 }
 
@@ -275,16 +259,16 @@ void WindowClass::change_cam() {
 }
 
 void WindowClass::clicked_team1_up() {
-    change_score(*camthread_, *this, Team::team1, +1, MatchEvent::score, *this);
+    change_score(ball_fields_, *this, Team::team1, +1, MatchEvent::score, *this);
 }
 void WindowClass::clicked_team1_down() {
-    change_score(*camthread_, *this, Team::team1, -1, MatchEvent::score, *this);
+    change_score(ball_fields_, *this, Team::team1, -1, MatchEvent::score, *this);
 }
 void WindowClass::clicked_team2_up() {
-    change_score(*camthread_, *this, Team::team2, +1, MatchEvent::score, *this);
+    change_score(ball_fields_, *this, Team::team2, +1, MatchEvent::score, *this);
 }
 void WindowClass::clicked_team2_down() {
-    change_score(*camthread_, *this, Team::team2, -1, MatchEvent::score, *this);
+    change_score(ball_fields_, *this, Team::team2, -1, MatchEvent::score, *this);
 }
 
 void WindowClass::team1_change() {
@@ -317,7 +301,7 @@ void WindowClass::keep_settings() {
 }
 
 void WindowClass::take_up(const UnfinishedMatch &match) {
-    restore_match(flags_, *camthread_, *this, match.moment.team1, match.moment.team2,
+    restore_match(flags_, ball_fields_, *this, match.moment.team1, match.moment.team2,
                   static_cast<LastScorer>(std::clamp(match.last_scorer, 0, 2)));
     user_time = std::clamp(match.moment.seconds_left, 0, longest_clock_seconds);
     time_min_->setValue(user_time / 60);

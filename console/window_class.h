@@ -7,6 +7,7 @@
 #include "console/page_layers.h"
 #include "console/page_memory.h"
 #include "console/settings_store.h"
+#include "vision/frame_step.h"
 #include "vision/referee.h"
 
 #include <QMainWindow>
@@ -20,14 +21,14 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class LinkStatusView;
-class LivePicturePainter;
 class MatchRecord;
 class VideoThread;
 
 // The game page: live picture, scores, match clock, threshold sliders, view toggle and the
-// overlay dialogs. It owns the capture worker and is the referee's console. It keeps its
-// settings and the record of each match in `memory`, and takes up the match that the last run
-// left unfinished there.
+// overlay dialogs. It owns the capture worker, steps every frame it hands over through
+// detection and the referee, and is the referee's console. It keeps its settings and the
+// record of each match in `memory`, and takes up the match that the last run left unfinished
+// there.
 class WindowClass : public QMainWindow, private PageMatchFields, public RefereeConsole {
     Q_OBJECT
 public:
@@ -44,8 +45,13 @@ public:
 
     VideoThread *camthread() const { return camthread_.get(); }
     const PageMatchFields &match_fields() const { return *this; }
+    BallMatchFields &ball_fields() { return ball_fields_; }
+    const BallMatchFields &ball_fields() const { return ball_fields_; }
 
-    // The picture the live label shows now: the last frame's, or the label's own pixmap.
+    // The referee's step for one frame's sighting.
+    void referee_step(const BallSighting &sighting);
+
+    // The picture the live label shows now.
     QPixmap shown_picture() const;
     // The page's own windows and state, which the form does not hold; tests find the form's
     // widgets by their object names.
@@ -57,6 +63,7 @@ public:
     const PageLayers &layers() const { return *layers_; }
 
 public slots:
+    // One frame from the camera: detection, the referee's step, then the picture shown.
     void update_image(const Frame &frame);
 
     // Controls
@@ -103,7 +110,6 @@ private:
     void set_start_button_picture();
     void blur_on();
     void blur_off();
-    void show_last_frame();
     void keep_settings();
     void take_up(const UnfinishedMatch &match);
     void show_record_state(bool written);
@@ -113,6 +119,8 @@ private:
     void keep_help_on_top();
 
     GameFlags &flags_;
+    BallMatchFields ball_fields_;
+    FrameStep frame_step_;
     std::unique_ptr<VideoThread> camthread_;
 
     QSpinBox *time_min_ = nullptr;
@@ -126,7 +134,6 @@ private:
     QLabel *team1_num_ = nullptr;
     QLabel *team2_num_ = nullptr;
     QLabel *video_label_ = nullptr;
-    LivePicturePainter *live_painter_ = nullptr; // owned by the label
     QPushButton *start_btn_ = nullptr;
     QPushButton *reset_btn_ = nullptr;
     QPushButton *change_cam_btn_ = nullptr;

@@ -1,5 +1,4 @@
 #include "camera/stream_address.h"
-#include "camera/video_thread.h"
 #include "common/match_state.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/recording_console.h"
@@ -8,6 +7,7 @@
 #include "tools/camera_sim/match_script.h"
 #include "tools/camera_sim/scripted_frame.h"
 #include "tools/camera_sim/stream_request.h"
+#include "vision/frame_step.h"
 #include "vision/referee.h"
 
 #include <QSet>
@@ -239,13 +239,18 @@ namespace {
 // The program's frame step and referee with the match running, the game page stood in for.
 struct RunningMatch {
     GameFlags flags;
-    VideoThread worker{flags};
+    BallMatchFields fields;
+    FrameStep step;
     RecordingConsole console;
 
     RunningMatch() {
         flags.cam_calibration_flag = MatchPhase::running;
-        worker.lower_yellow = lower_yellow;
-        worker.set_console(&console);
+        fields.lower_yellow = lower_yellow;
+    }
+    void frame(const cv::Mat &frame) {
+        const FramePicture shown =
+            step.convert_cv_qt(frame, fields.lower_yellow, fields.upper_yellow, flags.cam_flag);
+        referee::step(fields, flags, shown.sighting, console);
     }
 };
 } // namespace
@@ -255,7 +260,7 @@ void CameraSimulatorTest::program_sees_the_ball_on_the_spot_and_the_empty_field(
     // kicks off, a field without one asks for it.
     for (const Script script : {Script::centre, Script::empty}) {
         RunningMatch match;
-        match.worker.convert_cv_qt(through_jpeg(scripted_frame(script, 0)));
+        match.frame(through_jpeg(scripted_frame(script, 0)));
         QCOMPARE(match.console.lines,
                  QStringList{script == Script::centre
                                  ? QStringLiteral("game start")
@@ -269,7 +274,7 @@ void CameraSimulatorTest::match_script_plays_goals_on_both_sides() {
     RunningMatch match;
     const long long frames = match_cycle_frames() + 38 + 5;
     for (long long index = 0; index < frames; ++index) {
-        match.worker.convert_cv_qt(through_jpeg(scripted_frame(Script::match, index)));
+        match.frame(through_jpeg(scripted_frame(Script::match, index)));
     }
     const QStringList restart{QStringLiteral("Put the ball in the center"),
                               QStringLiteral("game start")};

@@ -35,7 +35,7 @@ class CaptureWorkerTest : public QObject {
     Q_OBJECT
 private slots:
     void frames_arrive_in_order_and_reach_the_label();
-    void frames_hold_the_field_region_alone_unless_whole_ones_are_asked_for();
+    void frames_are_the_pictures_as_sent();
     void a_refused_login_keeps_the_window_responsive();
     void stop_is_quick_in_every_state_data();
     void stop_is_quick_in_every_state();
@@ -55,10 +55,7 @@ void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
     QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
     QCOMPARE(recorder.indices().first(), 0);
     const QPixmap shown = program.game_page().shown_picture();
-    // Behind a dialog, as the kick-off's, the page's blur takes a third of the picture.
-    const QGraphicsEffect *blur = program.game_page().centralWidget()->graphicsEffect();
-    const bool blurred = blur && blur->isEnabled();
-    QCOMPARE(shown.size(), blurred ? QSize(210, 160) : QSize(630, 480));
+    QCOMPARE(shown.size(), QSize(630, 480));
     QVERIFY(program.game_page()
                 .findChild<QLabel *>(QStringLiteral("video_label"))
                 ->hasScaledContents());
@@ -67,26 +64,23 @@ void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
     QVERIFY(program.game_page().camthread()->isFinished());
 }
 
-void CaptureWorkerTest::frames_hold_the_field_region_alone_unless_whole_ones_are_asked_for() {
+void CaptureWorkerTest::frames_are_the_pictures_as_sent() {
     // The empty field: every picture the same but for the stamp below the field.
     CameraSimulator sim({"--host", "127.0.6.9", "--fps", "50", "--script", "empty"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     int received = 0;
     Frame first;
-    Frame latest;
     // Frames still queued at the end go with the receiver, not to the next test.
     QObject receiver;
-    GameFlags flags;
-    VideoThread worker(flags);
+    VideoThread worker;
     connect(&worker, &VideoThread::change_pixmap_signal, &receiver, [&](const Frame &frame) {
-        (received++ == 0 ? first : latest) = frame;
+        if (received++ == 0) {
+            first = frame;
+        }
         worker.frame_handled();
     });
     worker.start_capture(sim.stream_address());
     QTRY_VERIFY_WITH_TIMEOUT(received >= 1, 10000);
-    worker.set_whole_pictures(true);
-    // Frames decoded before the change may still be on their way.
-    QTRY_VERIFY_WITH_TIMEOUT(!latest.empty() && camera_sim::read_frame_index(latest), 10000);
     worker.stop();
 
     const QByteArray sent_jpeg =
@@ -95,13 +89,10 @@ void CaptureWorkerTest::frames_hold_the_field_region_alone_unless_whole_ones_are
         cv::imdecode(std::vector<uchar>(sent_jpeg.begin(), sent_jpeg.end()), cv::IMREAD_COLOR);
     QCOMPARE(first.cols, 640);
     QCOMPARE(first.rows, 480);
-    QCOMPARE(cv::norm(first(full_field_region), sent(full_field_region), cv::NORM_INF), 0.0);
-    cv::Mat outside = first.clone();
-    outside(full_field_region).setTo(cv::Scalar::all(0));
-    QCOMPARE(cv::countNonZero(outside.reshape(1)), 0);
-    // Whole: the field's surroundings too, down to the blocks the stamp shares.
+    // Down to the blocks the stamp shares.
     const cv::Rect above_stamp(0, 0, 640, camera_sim::stamp_top - 16);
-    QCOMPARE(cv::norm(latest(above_stamp), sent(above_stamp), cv::NORM_INF), 0.0);
+    QCOMPARE(cv::norm(first(above_stamp), sent(above_stamp), cv::NORM_INF), 0.0);
+    QVERIFY(camera_sim::read_frame_index(first).has_value());
 }
 
 void CaptureWorkerTest::a_refused_login_keeps_the_window_responsive() {
@@ -179,8 +170,7 @@ void CaptureWorkerTest::stop_is_quick_in_every_state() {
 }
 
 void CaptureWorkerTest::stop_before_start_returns_at_once() {
-    GameFlags flags;
-    VideoThread worker(flags);
+    VideoThread worker;
     worker.stop();
     QVERIFY(!worker.isRunning());
     QVERIFY(!worker.isFinished()); // it never ran
@@ -189,8 +179,7 @@ void CaptureWorkerTest::stop_before_start_returns_at_once() {
 void CaptureWorkerTest::a_stopped_worker_streams_again_when_started() {
     CameraSimulator sim({"--host", "127.0.4.12", "--fps", "50"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
-    GameFlags flags;
-    VideoThread worker(flags);
+    VideoThread worker;
     FrameRecorder recorder(worker, true);
     worker.start_capture(sim.stream_address());
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 5, 10000);
@@ -206,8 +195,7 @@ void CaptureWorkerTest::a_stopped_worker_streams_again_when_started() {
 void CaptureWorkerTest::waits_at_four_unhandled_frames_and_drops_none() {
     CameraSimulator sim({"--host", "127.0.6.7", "--fps", "100"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
-    GameFlags flags;
-    VideoThread worker(flags);
+    VideoThread worker;
     FrameRecorder recorder(worker, false);
     // Handed back with nothing in flight: ignored, so the bound stays at four.
     recorder.hand_back(10);

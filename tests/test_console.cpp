@@ -6,6 +6,7 @@
 #include "console/window_class.h"
 #include "resources/artwork.h"
 #include "resources/language.h"
+#include "tests/support/field_frames.h"
 #include "tests/support/match_codes.h"
 #include "tests/support/sightings.h"
 #include "tests/support/test_support.h"
@@ -106,8 +107,8 @@ struct GamePage {
     void set_scores(int team1, int team2) {
         widget<QLabel>("team1_num")->setText(QString::number(team1));
         widget<QLabel>("team2_num")->setText(QString::number(team2));
-        page->camthread()->right_score = team1;
-        page->camthread()->left_score = team2;
+        page->ball_fields().right_score = team1;
+        page->ball_fields().left_score = team2;
     }
 };
 
@@ -187,6 +188,7 @@ private slots:
     void tooltips_follow_the_language_data();
     void tooltips_follow_the_language();
     void slider_limits_and_thresholds();
+    void slider_move_shows_on_the_next_frame();
     void manual_score_buttons_data();
     void manual_score_buttons();
     void manual_score_counts_on_from_the_label();
@@ -227,7 +229,7 @@ private slots:
 
 void ConsoleTest::setup_state() {
     GamePage game;
-    QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{17, 150, 150}));
+    QCOMPARE(game->ball_fields().lower_yellow, (std::array<int, 3>{17, 150, 150}));
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QCOMPARE(game.widget<QSpinBox>("time_sec")->singleStep(), 5);
     QCOMPARE(game->match_fields().user_time, 0);
@@ -283,12 +285,43 @@ void ConsoleTest::slider_limits_and_thresholds() {
     game.widget<QSlider>("hue_Slider")->setValue(40);
     game.widget<QSlider>("sat_Slider")->setValue(300);
     game.widget<QSlider>("val_Slider")->setValue(-5);
-    QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{30, 255, 0}));
+    QCOMPARE(game->ball_fields().lower_yellow, (std::array<int, 3>{30, 255, 0}));
     game.widget<QSpinBox>("time_min")->setValue(75);
     game.widget<QSpinBox>("time_sec")->setValue(75);
     QCOMPARE(game.clock(), QStringLiteral("60:59"));
     game.widget<QSpinBox>("time_min")->setValue(-1);
     QCOMPARE(game.widget<QSpinBox>("time_min")->value(), 0);
+}
+
+// Each camera frame is stepped with the sliders as they stand: a value bound above the ball's
+// value loses the ball, in the mask view's picture and for the referee, from the next frame.
+void ConsoleTest::slider_move_shows_on_the_next_frame() {
+    GamePage game;
+    game.flags.cam_flag = CameraView::mask;
+    cv::Mat frame = field_frames::field();
+    field_frames::draw_ball(frame, 300, 100, 14);
+    const auto shows_anything = [&game] {
+        const QImage image = game->shown_picture().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage black(image.size(), QImage::Format_RGB32);
+        black.fill(Qt::black);
+        return !image.isNull() && image != black;
+    };
+    game.widget<QSlider>("sat_Slider")->setValue(150);
+    game.widget<QSlider>("val_Slider")->setValue(150);
+    game->update_image(frame);
+    QVERIFY(shows_anything());
+    QCOMPARE(game->ball_fields().ball_last_pos_x, 300);
+
+    game->ball_fields().ball_last_pos_x = 0;
+    game.widget<QSlider>("val_Slider")->setValue(231); // above the ball's 230
+    game->update_image(frame);
+    QVERIFY(!shows_anything());
+    QCOMPARE(game->ball_fields().ball_last_pos_x, 0);
+
+    game.widget<QSlider>("val_Slider")->setValue(230);
+    game->update_image(frame);
+    QVERIFY(shows_anything());
+    QCOMPARE(game->ball_fields().ball_last_pos_x, 300);
 }
 
 void ConsoleTest::manual_score_buttons_data() {
@@ -321,7 +354,8 @@ void ConsoleTest::manual_score_buttons() {
     QTest::mouseClick(button, Qt::LeftButton);
     const QLabel *label =
         team == 1 ? game.widget<QLabel>("team1_num") : game.widget<QLabel>("team2_num");
-    const int counter = team == 1 ? game->camthread()->right_score : game->camthread()->left_score;
+    const int counter =
+        team == 1 ? game->ball_fields().right_score : game->ball_fields().left_score;
     QCOMPARE(label->text(), QString::number(expected));
     QCOMPARE(counter, expected);
     // The other team is untouched.
@@ -339,9 +373,9 @@ void ConsoleTest::manual_score_counts_on_from_the_label() {
     QTest::mouseClick(game.widget<QPushButton>("team1_up_btn"), Qt::LeftButton);
     QTest::mouseClick(game.widget<QPushButton>("team2_down_btn"), Qt::LeftButton);
     QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("6"));
-    QCOMPARE(game->camthread()->right_score, 6);
+    QCOMPARE(game->ball_fields().right_score, 6);
     QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("8"));
-    QCOMPARE(game->camthread()->left_score, 8);
+    QCOMPARE(game->ball_fields().left_score, 8);
 }
 
 void ConsoleTest::team_pictures_cycle() {
@@ -493,7 +527,7 @@ void ConsoleTest::run_out() {
     game.set_clock(0, seconds);
     QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
     QCOMPARE(game->field_dialog()->isVisible(), !resume);
-    game->camthread()->enter(RefereeState::in_play);
+    game->ball_fields().enter(RefereeState::in_play);
 
     game->timeout_run(); // the first tick ends the match
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
@@ -503,7 +537,7 @@ void ConsoleTest::run_out() {
     QCOMPARE(game.clock(), QStringLiteral("0:00"));
     QVERIFY(!game->field_dialog()->isVisible());
     QVERIFY(game->finish_dialog()->isVisible());
-    QCOMPARE(game->camthread()->referee_state(), RefereeState::waiting_for_kickoff);
+    QCOMPARE(game->ball_fields().referee_state(), RefereeState::waiting_for_kickoff);
     QVERIFY(game.blurred());
 
     QTest::mouseClick(game.finish_btn(),
@@ -527,8 +561,8 @@ void ConsoleTest::reset_clears_the_match_only() {
     QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
     game->timeout_run();
     game.flags.text_flag = LastScorer::team2;
-    game->camthread()->enter(RefereeState::in_play);
-    game->camthread()->ball_last_pos_x = 123;
+    game->ball_fields().enter(RefereeState::in_play);
+    game->ball_fields().ball_last_pos_x = 123;
     game->start_dialog_open();
 
     // RESET takes its click with the kick-off picture up.
@@ -538,10 +572,10 @@ void ConsoleTest::reset_clears_the_match_only() {
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
     QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("0"));
     QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
-    QCOMPARE(game->camthread()->right_score, 0);
-    QCOMPARE(game->camthread()->left_score, 0);
-    QCOMPARE(game->camthread()->game_start_handler, 0);
-    QCOMPARE(game->camthread()->put_ball_inside_field_handler, 0);
+    QCOMPARE(game->ball_fields().right_score, 0);
+    QCOMPARE(game->ball_fields().left_score, 0);
+    QCOMPARE(game->ball_fields().game_start_handler, 0);
+    QCOMPARE(game->ball_fields().put_ball_inside_field_handler, 0);
     QCOMPARE(game.flags.text_flag, LastScorer::none);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 0);
@@ -550,11 +584,11 @@ void ConsoleTest::reset_clears_the_match_only() {
     QVERIFY(!game.blurred());
     // Left alone: the view, the thresholds, the team pictures, the time and the last position.
     QCOMPARE(game.flags.cam_flag, CameraView::mask);
-    QCOMPARE(game->camthread()->lower_yellow[0], 22);
+    QCOMPARE(game->ball_fields().lower_yellow[0], 22);
     QCOMPARE(game->match_fields().team1_color, 1);
     QCOMPARE(game->match_fields().team2_color, 2);
     QCOMPARE(game->match_fields().user_time, 434);
-    QCOMPARE(game->camthread()->ball_last_pos_x, 123);
+    QCOMPARE(game->ball_fields().ball_last_pos_x, 123);
 
     // The next start asks for the ball with the plain picture again.
     game->clicked_start();
@@ -861,11 +895,10 @@ void ConsoleTest::record_follows_the_match() {
 
     game.set_clock(0, 40);
     game->clicked_start();
-    VideoThread &referee = *game->camthread();
-    referee.referee_step(seen_at(215, 160)); // kick-off
-    referee.referee_step(seen_at(2, 160));   // at the left edge
-    referee.referee_step(BallSighting{});    // gone: team 1 scores
-    referee.referee_step(BallSighting{});    // still gone: the prompt
+    game->referee_step(seen_at(215, 160)); // kick-off
+    game->referee_step(seen_at(2, 160));   // at the left edge
+    game->referee_step(BallSighting{});    // gone: team 1 scores
+    game->referee_step(BallSighting{});    // still gone: the prompt
     game->timeout_run();
     game->timeout_run();
     game->dialog_close();
@@ -984,12 +1017,12 @@ void ConsoleTest::unfinished_match_comes_back_paused() {
     QCOMPARE(game.clock(), clock);
     QCOMPARE(game.widget<QLabel>("team1_num")->text(), QString::number(team1));
     QCOMPARE(game.widget<QLabel>("team2_num")->text(), QString::number(team2));
-    QCOMPARE(game->camthread()->right_score, team1);
-    QCOMPARE(game->camthread()->left_score, team2);
+    QCOMPARE(game->ball_fields().right_score, team1);
+    QCOMPARE(game->ball_fields().left_score, team2);
     QCOMPARE(game.flags.text_flag, last_scorer);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
     QCOMPARE(game.flags.start_flag, 0);
-    QCOMPARE(game->camthread()->referee_state(), RefereeState::waiting_for_ball);
+    QCOMPARE(game->ball_fields().referee_state(), RefereeState::waiting_for_ball);
     QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
     for (QDialog *dialog : game.dialogs()) {
@@ -1017,13 +1050,13 @@ void ConsoleTest::going_on_and_starting_afresh_after_a_take_up() {
     QVERIFY(game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(!game->field_dialog()->isVisible());
-    game->camthread()->referee_step(BallSighting{});
+    game->referee_step(BallSighting{});
     QVERIFY(game->field_dialog()->isVisible());
     QCOMPARE(game->field_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/team1_win.png);"));
-    game->camthread()->referee_step(seen_at(215, 160));
-    game->camthread()->referee_step(seen_at(410, 160));
-    game->camthread()->referee_step(BallSighting{});
+    game->referee_step(seen_at(215, 160));
+    game->referee_step(seen_at(410, 160));
+    game->referee_step(BallSighting{});
     QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("1"));
     QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
     game->timeout_run();
@@ -1073,7 +1106,7 @@ void ConsoleTest::settings_come_back_in_the_next_run() {
     QCOMPARE(next.widget<QSlider>("hue_Slider")->value(), 25);
     QCOMPARE(next.widget<QSlider>("sat_Slider")->value(), 120);
     QCOMPARE(next.widget<QSlider>("val_Slider")->value(), 200);
-    QCOMPARE(next->camthread()->lower_yellow, (std::array<int, 3>{25, 120, 200}));
+    QCOMPARE(next->ball_fields().lower_yellow, (std::array<int, 3>{25, 120, 200}));
     QCOMPARE(next->match_fields().team1_color, 2);
     QCOMPARE(next.widget<QPushButton>("team1_color_btn")->styleSheet(),
              QStringLiteral("QPushButton{border-image: url(:/image/image/Blue_tovi_L.png);}"));

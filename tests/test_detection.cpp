@@ -1,6 +1,4 @@
-#include "camera/video_thread.h"
 #include "tests/support/field_frames.h"
-#include "tests/support/recording_console.h"
 #include "tests/support/reference_frame_step.h"
 #include "vision/ball_detector.h"
 #include "vision/frame_step.h"
@@ -11,6 +9,7 @@
 
 #include <vector>
 
+Q_DECLARE_METATYPE(cv::Mat)
 Q_DECLARE_METATYPE(cv::Size)
 
 namespace {
@@ -20,20 +19,17 @@ const HsvBound default_upper{30, 255, 255};
 const QRgb cyan = qRgb(0, 255, 255);
 const QRgb blue = qRgb(0, 0, 255);
 
-// Runs the frame step and keeps every sighting handed to the referee.
+// What the frame step gives for one frame.
 struct StepRun {
     QPixmap pixmap;
-    std::vector<BallSighting> sightings;
+    BallSighting sighting;
 };
 
 StepRun run_step(FrameStep &step, const cv::Mat &frame, bool mask_view,
                  const HsvBound &lower = default_lower) {
-    GameFlags flags;
-    flags.cam_flag = mask_view ? CameraView::mask : CameraView::colour;
-    StepRun run;
-    run.pixmap = step.run(frame, lower, default_upper, flags,
-                          [&run](const BallSighting &s) { run.sightings.push_back(s); });
-    return run;
+    const FramePicture shown = step.convert_cv_qt(
+        frame, lower, default_upper, mask_view ? CameraView::mask : CameraView::colour);
+    return StepRun{shown.picture, shown.sighting};
 }
 
 QRgb rgb_at(const cv::Mat &rgb, int x, int y) {
@@ -81,7 +77,6 @@ private slots:
     void display_and_region_sizes();
     void awkward_frames_data();
     void awkward_frames();
-    void slider_move_shows_on_the_next_frame();
 };
 
 void DetectionTest::ball_found_at_its_centre_data() {
@@ -127,8 +122,7 @@ void DetectionTest::nothing_in_range() {
          {std::pair{empty_field, default_lower}, std::pair{ball_too_dark, above_the_ball_value}}) {
         FrameStep step;
         const StepRun colour = run_step(step, frame, false, lower);
-        QCOMPARE(colour.sightings.size(), size_t(1));
-        QVERIFY(!colour.sightings[0].found);
+        QVERIFY(!colour.sighting.found);
         const cv::Mat plain = plain_region_rgb(frame);
         QCOMPARE(cv::countNonZero(
                      step.detector().detect(frame, lower, default_upper).video_color.reshape(1) !=
@@ -261,7 +255,7 @@ void DetectionTest::mask_view_black_off_the_mask() {
     FrameStep step;
     const QImage colour = run_step(step, frame, false).pixmap.toImage();
     const StepRun masked = run_step(step, frame, true);
-    QVERIFY(masked.sightings.at(0).found);
+    QVERIFY(masked.sighting.found);
     const QImage shown = masked.pixmap.toImage();
     const cv::Mat &mask = step.detector().detect(frame, default_lower, default_upper).img_mask;
 
@@ -311,8 +305,7 @@ void DetectionTest::display_and_region_sizes() {
     for (bool mask_view : {false, true}) {
         FrameStep step;
         const StepRun run = run_step(step, picture, mask_view);
-        QCOMPARE(run.sightings.size(), size_t(1));
-        QCOMPARE(run.sightings[0].found, found);
+        QCOMPARE(run.sighting.found, found);
         QCOMPARE(run.pixmap.size(), pixmap);
         const QImage shown = run.pixmap.toImage();
         const int black = pixels_of_colour(shown, qRgb(0, 0, 0));
@@ -356,8 +349,7 @@ void DetectionTest::awkward_frames() {
     FrameStep step;
     for (bool mask_view : {false, true}) {
         const StepRun run = run_step(step, frame, mask_view);
-        QCOMPARE(run.sightings.size(), size_t(1));
-        QCOMPARE(run.sightings[0].found, found);
+        QCOMPARE(run.sighting.found, found);
         QCOMPARE(run.pixmap.size(), QSize(630, 480));
         const QImage shown = run.pixmap.toImage();
         const bool all_black =
@@ -370,36 +362,10 @@ void DetectionTest::awkward_frames() {
         const ReferenceFrame expected =
             reference_frame_step(as_bgr, default_lower, default_upper, false);
         const StepRun run = run_step(step, frame, false);
-        QCOMPARE(run.sightings[0].center.x, expected.sighting.center.x);
-        QCOMPARE(run.sightings[0].center.y, expected.sighting.center.y);
+        QCOMPARE(run.sighting.center.x, expected.sighting.center.x);
+        QCOMPARE(run.sighting.center.y, expected.sighting.center.y);
         QCOMPARE(run.pixmap.toImage(), expected.pixmap.toImage());
     }
-}
-
-void DetectionTest::slider_move_shows_on_the_next_frame() {
-    GameFlags flags;
-    flags.cam_flag = CameraView::mask;
-    RecordingConsole console;
-    VideoThread worker(flags);
-    worker.set_console(&console);
-    cv::Mat frame = field_frames::field();
-    field_frames::draw_ball(frame, 300, 100, 14);
-
-    const auto shows_anything = [](const QPixmap &pixmap) {
-        const QImage image = pixmap.toImage();
-        return pixels_of_colour(image, qRgb(0, 0, 0)) < image.width() * image.height();
-    };
-    QVERIFY(shows_anything(worker.convert_cv_qt(frame)));
-    QCOMPARE(worker.ball_last_pos_x, 300);
-
-    worker.ball_last_pos_x = 0;
-    worker.lower_yellow[2] = 231; // value slider above the ball's 230
-    QVERIFY(!shows_anything(worker.convert_cv_qt(frame)));
-    QCOMPARE(worker.ball_last_pos_x, 0);
-
-    worker.lower_yellow[2] = 230;
-    QVERIFY(shows_anything(worker.convert_cv_qt(frame)));
-    QCOMPARE(worker.ball_last_pos_x, 300);
 }
 
 QTEST_MAIN(DetectionTest)

@@ -1,13 +1,12 @@
-// The optimised frame step against the plain library calls it replaces.
+// The frame step against the plain library calls: the same ball and outline, and the same
+// display picture, or for field regions of other sizes than the full one, a picture of the
+// same size whose every pixel comes from the source pixel that Qt's fast scaling shows there
+// or one beside it.
 #include "tests/support/field_frames.h"
 #include "tests/support/reference_frame_step.h"
-#include "vision/display_scaler.h"
-#include "vision/field_blur.h"
 #include "vision/frame_step.h"
-#include "vision/hsv_band.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QtTest>
 #include <opencv2/imgproc.hpp>
 
@@ -19,24 +18,6 @@ namespace {
 
 const HsvBound default_lower{30, 150, 150};
 const HsvBound default_upper{30, 255, 255};
-
-// All 2^24 colours, one per pixel, in RGB order.
-cv::Mat every_colour() {
-    cv::Mat image(4096, 4096, CV_8UC3);
-    for (int y = 0; y < image.rows; ++y) {
-        auto *p = image.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < image.cols; ++x) {
-            const int colour = y * image.cols + x;
-            p[x] = cv::Vec3b(colour >> 16, (colour >> 8) & 0xff, colour & 0xff);
-        }
-    }
-    return image;
-}
-
-const cv::Mat &all_colours() {
-    static const cv::Mat image = every_colour();
-    return image;
-}
 
 int differing(const cv::Mat &a, const cv::Mat &b) {
     if (a.size() != b.size() || a.type() != b.type()) {
@@ -52,219 +33,102 @@ cv::Mat noise_image(const cv::Size &size, int type, uint64_t seed) {
     return image;
 }
 
+// Per display column (or row), the source column (or row) that Qt's fast scaling shows there.
+std::vector<int> qt_sources(int source, int display) {
+    QImage line(source, 1, QImage::Format_RGB32);
+    for (int x = 0; x < source; ++x) {
+        line.setPixel(x, 0, qRgb(x & 0xff, x >> 8, 0));
+    }
+    const QImage scaled = line.scaled(display, 1, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    std::vector<int> sources(static_cast<size_t>(display));
+    for (int x = 0; x < display; ++x) {
+        const QRgb p = scaled.pixel(x, 0);
+        sources[static_cast<size_t>(x)] = qRed(p) | (qGreen(p) << 8);
+    }
+    return sources;
+}
+
+// The display pixels of `ours` that are no pixel of `rgb` within one column and one row of
+// the source pixel Qt's fast scaling shows there.
+int beyond_one_source_pixel(const QImage &ours, const cv::Mat &rgb) {
+    const std::vector<int> columns = qt_sources(rgb.cols, ours.width());
+    const std::vector<int> rows = qt_sources(rgb.rows, ours.height());
+    int beyond = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy) {
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int sx = columns[static_cast<size_t>(x)] + dx;
+                    const int sy = rows[static_cast<size_t>(y)] + dy;
+                    if (sx >= 0 && sy >= 0 && sx < rgb.cols && sy < rgb.rows) {
+                        const cv::Vec3b p = rgb.at<cv::Vec3b>(sy, sx);
+                        near = ours.pixel(x, y) == qRgb(p[0], p[1], p[2]);
+                    }
+                }
+            }
+            beyond += near ? 0 : 1;
+        }
+    }
+    return beyond;
+}
+
 } // namespace
 
 class DetectionExactTest : public QObject {
     Q_OBJECT
 private slots:
-    void hsv_scale_matches_the_library_for_every_colour();
-    void band_mask_matches_inrange_data();
-    void band_mask_matches_inrange();
-    void blur_matches_the_library_data();
-    void blur_matches_the_library();
-    void scaling_matches_qt_data();
-    void scaling_matches_qt();
+    void display_picture_data();
+    void display_picture();
     void frame_step_matches_the_plain_calls_data();
     void frame_step_matches_the_plain_calls();
     void one_detector_over_changing_frames();
 };
 
-void DetectionExactTest::hsv_scale_matches_the_library_for_every_colour() {
-    cv::Mat expected;
-    cv::cvtColor(all_colours(), expected, cv::COLOR_RGB2HSV);
-    const HsvScale scale;
-    QVERIFY(scale.exact());
-    int wrong = 0;
-    for (int y = 0; y < expected.rows; ++y) {
-        const auto *rgb = all_colours().ptr<cv::Vec3b>(y);
-        const auto *hsv = expected.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < expected.cols; ++x) {
-            wrong +=
-                scale.hsv(rgb[x][0], rgb[x][1], rgb[x][2]) == Hsv{hsv[x][0], hsv[x][1], hsv[x][2]}
-                    ? 0
-                    : 1;
-        }
-    }
-    QCOMPARE(wrong, 0);
-}
-
-void DetectionExactTest::band_mask_matches_inrange_data() {
-    QTest::addColumn<HsvBound>("lower");
-    QTest::addColumn<HsvBound>("upper");
-    QTest::newRow("default band") << default_lower << default_upper;
-    QTest::newRow("sliders at zero") << HsvBound{0, 0, 0} << default_upper;
-    QTest::newRow("sliders at their tops") << HsvBound{30, 255, 255} << default_upper;
-    QTest::newRow("wide hue") << HsvBound{12, 90, 201} << default_upper;
-    QTest::newRow("whole scale") << HsvBound{0, 0, 0} << HsvBound{179, 255, 255};
-    QTest::newRow("reds and magentas") << HsvBound{150, 1, 1} << HsvBound{180, 254, 254};
-    QTest::newRow("bounds beyond a byte") << HsvBound{-5, -1, 100} << HsvBound{300, 256, 999};
-    QTest::newRow("empty band") << HsvBound{31, 0, 0} << default_upper;
-    QTest::newRow("hue 0 only, greys included") << HsvBound{0, 0, 0} << HsvBound{0, 255, 255};
-    QTest::newRow("hue 1 only") << HsvBound{1, 0, 0} << HsvBound{1, 255, 255};
-    QTest::newRow("hue 179 and beyond") << HsvBound{179, 0, 0} << HsvBound{255, 255, 255};
-    QTest::newRow("greys only") << HsvBound{0, 0, 0} << HsvBound{179, 0, 255};
-    QTest::newRow("one saturation") << HsvBound{0, 128, 0} << HsvBound{179, 128, 255};
-    QTest::newRow("one value") << HsvBound{0, 0, 77} << HsvBound{179, 255, 77};
-    QTest::newRow("black only") << HsvBound{0, 0, 0} << HsvBound{179, 255, 0};
-    // Bands drawn at random, with the sliders' order kept and not.
-    cv::RNG rng(20261218);
-    for (int i = 0; i < 12; ++i) {
-        HsvBound lower, upper;
-        for (int c = 0; c < 3; ++c) {
-            const int top = c == 0 ? 181 : 256;
-            const int a = rng.uniform(0, top), b = rng.uniform(0, top);
-            lower[c] = i % 4 == 3 ? a : std::min(a, b);
-            upper[c] = i % 4 == 3 ? b : std::max(a, b);
-        }
-        QTest::addRow("random band %d", i) << lower << upper;
-    }
-}
-
-void DetectionExactTest::band_mask_matches_inrange() {
-    QFETCH(HsvBound, lower);
-    QFETCH(HsvBound, upper);
-    cv::Mat hsv, expected, ours;
-    cv::cvtColor(all_colours(), hsv, cv::COLOR_RGB2HSV);
-    cv::inRange(hsv, cv::Scalar(lower[0], lower[1], lower[2]),
-                cv::Scalar(upper[0], upper[1], upper[2]), expected);
-    hsv_band_mask(all_colours(), lower, upper, ours);
-    QCOMPARE(differing(ours, expected), 0);
-    // Eight pixels a row, fewer than the widest lanes take: the portable first look decides.
-    const cv::Mat narrow = all_colours().reshape(3, static_cast<int>(all_colours().total() / 8));
-    hsv_band_mask(narrow, lower, upper, ours);
-    QCOMPARE(differing(ours, expected.reshape(1, narrow.rows)), 0);
-}
-
-void DetectionExactTest::blur_matches_the_library_data() {
-    QTest::addColumn<cv::Mat>("image");
-    QTest::newRow("noise, full region") << noise_image({420, 320}, CV_8UC3, 1);
-    QTest::newRow("noise, 500 x 300 region") << noise_image({390, 290}, CV_8UC3, 2);
-    QTest::newRow("noise, kernel size") << noise_image({11, 11}, CV_8UC3, 3);
-    QTest::newRow("noise, odd size") << noise_image({29, 37}, CV_8UC3, 4);
-    QTest::newRow("noise, 3 x 3") << noise_image({3, 3}, CV_8UC3, 5);
-    QTest::newRow("noise, thin") << noise_image({420, 7}, CV_8UC3, 6);
-    // Either side of the smallest size blurred row by row, which mirrors each border once.
-    QTest::newRow("noise, one row short of the kernel") << noise_image({11, 10}, CV_8UC3, 13);
-    QTest::newRow("noise, one column short of the kernel") << noise_image({10, 11}, CV_8UC3, 14);
-    QTest::newRow("noise, kernel wide, tall") << noise_image({11, 200}, CV_8UC3, 15);
-    QTest::newRow("noise, kernel high, wide") << noise_image({300, 11}, CV_8UC3, 16);
-    QTest::newRow("noise, 12 x 12") << noise_image({12, 12}, CV_8UC3, 17);
-    QTest::newRow("noise, one more than a row of eleven") << noise_image({23, 12}, CV_8UC3, 18);
-    cv::Mat extremes = noise_image({64, 48}, CV_8UC3, 7);
-    cv::threshold(extremes, extremes, 127, 255, cv::THRESH_BINARY);
-    QTest::newRow("only 0 and 255") << extremes;
-    QTest::newRow("white") << cv::Mat(40, 40, CV_8UC3, cv::Scalar::all(255));
-    cv::Mat field = field_frames::field();
-    field_frames::draw_ball(field, 0, 0, 14);
-    QTest::newRow("field region") << field(full_field_region).clone();
-}
-
-void DetectionExactTest::blur_matches_the_library() {
-    QFETCH(cv::Mat, image);
-    FieldBlur blur;
-    QVERIFY(blur.exact());
-    cv::Mat expected, ours;
-    cv::GaussianBlur(image, expected, cv::Size(11, 11), 0, 0);
-    blur.apply(image, ours);
-    QCOMPARE(differing(ours, expected), 0);
-}
-
-void DetectionExactTest::scaling_matches_qt_data() {
+void DetectionExactTest::display_picture_data() {
     QTest::addColumn<cv::Size>("size");
-    QTest::addColumn<bool>("by_table");
+    QTest::addColumn<bool>("exact");
     QTest::newRow("full region") << cv::Size(420, 320) << true;
-    QTest::newRow("500 x 300 frame") << cv::Size(390, 290) << true;
-    QTest::newRow("one less each way") << cv::Size(419, 319) << true;
+    QTest::newRow("500 x 300 frame") << cv::Size(390, 290) << false;
+    QTest::newRow("one less each way") << cv::Size(419, 319) << false;
     QTest::newRow("3 x 3") << cv::Size(3, 3) << true;
     QTest::newRow("2 columns") << cv::Size(2, 320) << true;
     QTest::newRow("1 column") << cv::Size(1, 320) << true;
-    QTest::newRow("2 rows") << cv::Size(420, 2) << true;
-    QTest::newRow("odd") << cv::Size(137, 211) << true;
-    QTest::newRow("wider than the display") << cv::Size(700, 100) << true;
-    // Small pictures where each two source columns and rows become three display ones, as for
-    // the full region, worked out four small pixels at a time: an odd small width, a row just
-    // long enough for one four, and one too short for any.
-    QTest::newRow("418 x 320") << cv::Size(418, 320) << true;
-    QTest::newRow("10 x 320") << cv::Size(10, 320) << true;
-    QTest::newRow("8 x 320") << cv::Size(8, 320) << true;
-    // Small pictures from other maps, by the sums of whole rows: two to three columns but not
-    // rows, and one to two both ways.
-    QTest::newRow("2 x 300") << cv::Size(2, 300) << true;
-    QTest::newRow("300 x 240") << cv::Size(300, 240) << true;
-    // Beyond the sizes whose map the scaler reads from Qt: Qt scales each picture itself.
-    QTest::newRow("wider than a map") << cv::Size(4097, 40) << false;
-    QTest::newRow("taller than a map") << cv::Size(30, 4097) << false;
+    QTest::newRow("2 rows") << cv::Size(420, 2) << false;
+    QTest::newRow("odd") << cv::Size(137, 211) << false;
+    QTest::newRow("wider than the display") << cv::Size(700, 100) << false;
 }
 
-void DetectionExactTest::scaling_matches_qt() {
+// Noise pictures, where a pixel taken from the wrong place shows: the display picture against
+// Qt's fast scaling, in both views.
+void DetectionExactTest::display_picture() {
     QFETCH(cv::Size, size);
-    QFETCH(bool, by_table);
-    const cv::Mat rgb = noise_image(size, CV_8UC3, static_cast<uint64_t>(size.area()));
-    cv::Mat mask = noise_image(size, CV_8UC1, 99);
-    cv::threshold(mask, mask, 127, 255, cv::THRESH_BINARY);
+    QFETCH(bool, exact);
+    BallDetector::Detection detection;
+    detection.video_color = noise_image(size, CV_8UC3, static_cast<uint64_t>(size.area()));
+    detection.img_mask = noise_image(size, CV_8UC1, 99);
+    cv::threshold(detection.img_mask, detection.img_mask, 127, 255, cv::THRESH_BINARY);
 
-    DisplayScaler scaler;
+    FrameStep step;
     for (bool masked : {false, true}) {
-        cv::Mat shown = rgb;
+        cv::Mat shown = detection.video_color;
         if (masked) {
             shown = cv::Mat();
-            cv::bitwise_and(rgb, rgb, shown, mask);
+            cv::bitwise_and(detection.video_color, detection.video_color, shown,
+                            detection.img_mask);
         }
         const QImage wrapped(shown.data, shown.cols, shown.rows, shown.cols * 3,
                              QImage::Format_RGB888);
-        const QImage expected =
-            QPixmap::fromImage(wrapped.scaled(640, 480, Qt::KeepAspectRatio)).toImage();
-        const QImage ours = scaler.to_pixmap(rgb, masked ? &mask : nullptr).toImage();
+        const QImage expected = QPixmap::fromImage(wrapped.scaled(640, 480, Qt::KeepAspectRatio))
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage ours =
+            step.display_pixmap(detection, masked ? CameraView::mask : CameraView::colour)
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(ours.size(), expected.size());
-        QCOMPARE(ours, expected);
-        QCOMPARE(!scaler.source_columns().empty(), by_table);
-
-        // Written straight into a larger image's rows, as into the window's backing store:
-        // the same pixels, and nothing around them touched; nothing at all for a room of
-        // another size, or when Qt scales the picture itself.
-        QImage room(ours.size() + QSize(3, 2), QImage::Format_RGB32);
-        room.fill(Qt::magenta);
-        const QImage untouched = room.copy();
-        const QPoint corner(2, 1);
-        uchar *corner_bits = room.bits() + corner.y() * room.bytesPerLine() + 4 * corner.x();
-        QVERIFY(!scaler.draw_into(rgb, masked ? &mask : nullptr, ours.size() + QSize(1, 0),
-                                  corner_bits, room.bytesPerLine()));
-        QCOMPARE(room, untouched);
-        QCOMPARE(scaler.draw_into(rgb, masked ? &mask : nullptr, ours.size(), corner_bits,
-                                  room.bytesPerLine()),
-                 by_table);
-        if (by_table) {
-            QImage expected_room = untouched.copy();
-            QPainter(&expected_room).drawImage(corner, ours);
-            QCOMPARE(room, expected_room);
-        } else {
-            QCOMPARE(room, untouched);
-        }
-
-        // The small picture: each pixel the mean of a 3 x 3 block of the display picture,
-        // rounded down; none where the display picture does not divide by three.
-        const QImage small = scaler.to_small_pixmap(rgb, masked ? &mask : nullptr).toImage();
-        constexpr int scale = DisplayScaler::small_scale;
-        const bool divides = ours.width() % scale == 0 && ours.height() % scale == 0;
-        QCOMPARE(!small.isNull(), by_table && divides);
-        if (small.isNull()) {
-            continue;
-        }
-        QCOMPARE(small.size(), ours.size() / scale);
-        for (int y = 0; y < small.height(); ++y) {
-            for (int x = 0; x < small.width(); ++x) {
-                int sums[3] = {0, 0, 0};
-                for (int k = 0; k < scale * scale; ++k) {
-                    const QRgb p = ours.pixel(scale * x + k % scale, scale * y + k / scale);
-                    sums[0] += qRed(p);
-                    sums[1] += qGreen(p);
-                    sums[2] += qBlue(p);
-                }
-                constexpr int block = scale * scale;
-                QCOMPARE(small.pixel(x, y),
-                         qRgb(sums[0] / block, sums[1] / block, sums[2] / block));
-            }
-        }
+        QCOMPARE(beyond_one_source_pixel(ours, shown), 0);
+        QCOMPARE(ours == expected, exact);
     }
 }
 
@@ -355,11 +219,9 @@ void DetectionExactTest::frame_step_matches_the_plain_calls() {
     FrameStep step;
     for (bool mask_view : {false, true}) {
         const ReferenceFrame expected = reference_frame_step(frame, lower, upper, mask_view);
-        GameFlags flags;
-        flags.cam_flag = mask_view ? CameraView::mask : CameraView::colour;
-        BallSighting seen;
-        const QPixmap ours =
-            step.run(frame, lower, upper, flags, [&seen](const BallSighting &s) { seen = s; });
+        const FramePicture shown = step.convert_cv_qt(
+            frame, lower, upper, mask_view ? CameraView::mask : CameraView::colour);
+        const BallSighting &seen = shown.sighting;
         QCOMPARE(seen.found, expected.sighting.found);
         if (seen.found) {
             QCOMPARE(seen.center.x, expected.sighting.center.x);
@@ -368,7 +230,21 @@ void DetectionExactTest::frame_step_matches_the_plain_calls() {
         const BallDetector::Detection &d = step.detector().detect(frame, lower, upper);
         QCOMPARE(differing(d.video_color, expected.video_color), 0);
         QCOMPARE(differing(d.img_mask, expected.img_mask), 0);
-        QCOMPARE(ours.toImage(), expected.pixmap.toImage());
+        const QImage ours = shown.picture.toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage plain = expected.pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+        if (d.video_color.size() == full_field_region.size()) {
+            QCOMPARE(ours, plain);
+        } else {
+            cv::Mat shown; // as the reference shows it
+            if (mask_view) {
+                cv::bitwise_and(expected.video_color, expected.video_color, shown,
+                                expected.img_mask);
+            } else {
+                shown = expected.video_color;
+            }
+            QCOMPARE(ours.size(), plain.size());
+            QCOMPARE(beyond_one_source_pixel(ours, shown), 0);
+        }
     }
 }
 

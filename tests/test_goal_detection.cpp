@@ -57,7 +57,7 @@ public:
 
 private:
     GameFlags flags_;
-    WorkerMatchFields fields_;
+    BallMatchFields fields_;
     RecordingConsole console_;
     BallDetector detector_;
 };

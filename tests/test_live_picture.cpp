@@ -7,8 +7,6 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <cstring>
-
 namespace {
 
 const QString label_style =
@@ -70,30 +68,6 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(82, 37, 0)); }
 };
 
-// A camera picture the painter takes from outside, counting how often it is written
-// straight into the backing store.
-struct PictureSource {
-    QImage picture;
-    int drawn_into = 0;
-
-    LivePictureSource source() {
-        return LivePictureSource{
-            [this](const QSize &room) { return room == picture.size(); },
-            [this](const QSize &room, uchar *target, qsizetype bytes_per_line) {
-                if (room != picture.size()) {
-                    return false;
-                }
-                for (int y = 0; y < picture.height(); ++y) {
-                    std::memcpy(target + y * bytes_per_line, picture.constScanLine(y),
-                                4 * static_cast<size_t>(picture.width()));
-                }
-                ++drawn_into;
-                return true;
-            },
-            [this] { return QPixmap::fromImage(picture); }};
-    }
-};
-
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
@@ -117,8 +91,8 @@ private slots:
     void looks_as_the_label_paints_it_data();
     void looks_as_the_label_paints_it();
     void new_frame_repaints_the_label_alone();
-    void a_source_picture_looks_as_its_pixmap_data();
-    void a_source_picture_looks_as_its_pixmap();
+    void a_frame_under_a_widget_looks_as_the_label_paints_it_data();
+    void a_frame_under_a_widget_looks_as_the_label_paints_it();
 };
 
 void LivePictureTest::looks_as_the_label_paints_it_data() {
@@ -166,17 +140,16 @@ void LivePictureTest::new_frame_repaints_the_label_alone() {
     QCOMPARE(page_paints.count, 2);
 }
 
-void LivePictureTest::a_source_picture_looks_as_its_pixmap_data() {
+void LivePictureTest::a_frame_under_a_widget_looks_as_the_label_paints_it_data() {
     QTest::addColumn<Cover>("cover");
     QTest::newRow("the label alone") << Cover::none;
     QTest::newRow("a note painted over part of it") << Cover::note;
     QTest::newRow("an opaque widget over part of it") << Cover::opaque;
 }
 
-// Written straight into the backing store, a frame's picture shows as the label painting it
-// as its pixmap would show it, and a widget over part of the label keeps its pixels: the
-// picture is then painted within what Qt repaints.
-void LivePictureTest::a_source_picture_looks_as_its_pixmap() {
+// On the screen, frame after frame, the label painted on its own shows as the label painting
+// its pixmap itself, and a widget over part of the label keeps its pixels.
+void LivePictureTest::a_frame_under_a_widget_looks_as_the_label_paints_it() {
     QFETCH(Cover, cover);
     Page plain(false);
     Page painted(true);
@@ -193,24 +166,13 @@ void LivePictureTest::a_source_picture_looks_as_its_pixmap() {
             over->show();
         }
     }
-    PictureSource source;
-    painted.painter->set_source(source.source());
     for (int frame = 1; frame <= 3; ++frame) {
-        source.picture = test_picture(QSize(630, 480), frame).toImage();
-        QVERIFY(painted.painter->show_source_picture());
-        plain.label->setPixmap(QPixmap::fromImage(source.picture));
+        for (Page *page : {&plain, &painted}) {
+            page->label->setPixmap(test_picture(QSize(630, 480), frame));
+        }
         QCOMPARE(painted.on_screen(), plain.on_screen());
-        QCOMPARE(painted.painter->shown_picture().toImage(), source.picture);
     }
-    // A note is painted again over the picture; an opaque widget Qt leaves out of the label's
-    // repaints, and the picture then goes by its pixmap, within them.
-    QCOMPARE(source.drawn_into, cover == Cover::opaque ? 0 : 3);
-    // Painted anywhere else, as into a grab, the picture comes as its pixmap.
     QCOMPARE(painted.shown(), plain.shown());
-
-    // A picture of another size is not shown from the source.
-    source.picture = test_picture(QSize(320, 240), 4).toImage();
-    QVERIFY(!painted.painter->show_source_picture());
 }
 
 QTEST_MAIN(LivePictureTest)

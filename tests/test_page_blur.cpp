@@ -192,9 +192,8 @@ void PageBlurTest::camera_frames_behind_a_dialog_data() {
     QTest::newRow("mask view") << CameraView::mask;
 }
 
-// Frames from the camera while a dialog is up reach the label as a third of the picture,
-// blurred as the whole picture would be; once the dialog goes, the label shows the last
-// frame's whole picture, with no new frame needed.
+// Frames from the camera while a dialog is up show blurred as Qt blurs the whole page; once the
+// dialog goes, the label shows the last frame's picture sharp, with no new frame needed.
 void PageBlurTest::camera_frames_behind_a_dialog() {
     QFETCH(CameraView, view);
     ShownPage ours;
@@ -218,7 +217,7 @@ void PageBlurTest::camera_frames_behind_a_dialog() {
     for (int ball_x : {210, 240, 270}) {
         ours.page->update_image(camera_frame(ball_x));
         qts.page->update_image(camera_frame(ball_x));
-        QCOMPARE(shown_picture(ours).size(), QSize(210, 160));
+        QCOMPARE(shown_picture(ours).size(), QSize(630, 480));
         const Difference d = difference(ours.on_screen(), qts.on_screen());
         QVERIFY2(d.mean < 0.5 && d.worst <= 16,
                  qPrintable(QStringLiteral("ball at %1: mean difference %2, worst %3")

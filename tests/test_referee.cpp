@@ -20,7 +20,7 @@ constexpr int missing = -1000;
 
 // A running match just kicked off: the ball was seen on the centre spot.
 struct KickedOff {
-    WorkerMatchFields fields;
+    BallMatchFields fields;
     GameFlags flags;
     RecordingConsole console;
 
@@ -167,7 +167,7 @@ void RefereeTest::one_frame() {
     QFETCH(QStringList, labels_after);
     QFETCH(LastScorer, text_flag_after);
 
-    WorkerMatchFields fields;
+    BallMatchFields fields;
     fields.enter(before);
     fields.ball_last_pos_x = last_x;
     fields.right_score = labels[0].toInt();
@@ -233,7 +233,7 @@ void RefereeTest::pause_and_resume_around_a_goal() {
 }
 
 void RefereeTest::ball_seen_again_right_after_a_goal() {
-    WorkerMatchFields fields;
+    BallMatchFields fields;
     GameFlags flags;
     RecordingConsole console;
     flags.cam_calibration_flag = MatchPhase::running;
@@ -250,7 +250,7 @@ void RefereeTest::ball_seen_again_right_after_a_goal() {
 }
 
 void RefereeTest::ball_stays_away_after_a_goal() {
-    WorkerMatchFields fields;
+    BallMatchFields fields;
     GameFlags flags;
     RecordingConsole console;
     flags.cam_calibration_flag = MatchPhase::running;
@@ -267,7 +267,7 @@ void RefereeTest::ball_stays_away_after_a_goal() {
 }
 
 void RefereeTest::kickoff_waits_for_resume() {
-    WorkerMatchFields fields;
+    BallMatchFields fields;
     GameFlags flags;
     RecordingConsole console;
     flags.cam_calibration_flag = MatchPhase::paused;
@@ -281,7 +281,7 @@ void RefereeTest::kickoff_waits_for_resume() {
 }
 
 void RefereeTest::vanishing_mid_field_needs_no_new_kickoff() {
-    WorkerMatchFields fields;
+    BallMatchFields fields;
     GameFlags flags;
     RecordingConsole console;
     flags.cam_calibration_flag = MatchPhase::running;

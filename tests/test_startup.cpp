@@ -311,8 +311,8 @@ void StartupTest::normal_start_builds_the_window() {
 
     const WindowClass *game = window->game_page();
     QVERIFY(!game->camthread()->isRunning());
-    QCOMPARE(game->camthread()->lower_yellow, (std::array<int, 3>{17, 150, 150}));
-    QCOMPARE(game->camthread()->upper_yellow, (std::array<int, 3>{30, 255, 255}));
+    QCOMPARE(game->ball_fields().lower_yellow, (std::array<int, 3>{17, 150, 150}));
+    QCOMPARE(game->ball_fields().upper_yellow, (std::array<int, 3>{30, 255, 255}));
     QCOMPARE(game->findChild<QLabel *>(QStringLiteral("team1_num"))->text(), QStringLiteral("0"));
     QCOMPARE(game->findChild<QLabel *>(QStringLiteral("team2_num"))->text(), QStringLiteral("0"));
     QVERIFY(window->camera_page()->stream_address().isEmpty());

@@ -5,9 +5,9 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3 g++-aarch64-linux-gnu
   qtbase5-dev qttools5-dev qttools5-dev-tools libopencv-dev libbenchmark-dev
-  libavformat-dev libavcodec-dev libavutil-dev libturbojpeg0-dev libjpeg62-turbo-dev
+  libavformat-dev libavcodec-dev libavutil-dev libturbojpeg0-dev
   libqt5x11extras5-dev libxcb1-dev libx11-dev libxdamage-dev
   fonts-nanum fonts-dejavu-core fonts-comfortaa
   xvfb xauth xdotool imagemagick x11-utils

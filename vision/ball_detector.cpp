@@ -2,7 +2,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,20 +30,10 @@ cv::Rect field_region(const cv::Size &frame_size) {
 }
 
 BallFix locate_ball(const cv::Mat &img_mask) {
-    return locate_ball(img_mask, cv::Rect(0, 0, img_mask.cols, img_mask.rows));
-}
-
-BallFix locate_ball(const cv::Mat &img_mask, const cv::Rect &set_part) {
     BallFix fix;
-    if (set_part.empty()) {
-        return fix;
-    }
     std::vector<std::vector<cv::Point>> contours;
-    // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it. It
-    // takes the part as if framed by zeros, which is what lies around it, and meets the
-    // contours in the same order as in the whole mask; the offset puts them back in place.
-    cv::findContours(img_mask(set_part), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
-                     set_part.tl());
+    // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it.
+    cv::findContours(img_mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     if (contours.empty()) {
         return fix;
     }
@@ -93,65 +82,20 @@ void BallDetector::copy_region(const cv::Mat &frame) {
 }
 
 void BallDetector::threshold(const HsvBound &lower, const HsvBound &upper) {
-    const cv::Mat &rgb = detection_.video_color;
-    cv::Mat &img_mask = detection_.img_mask;
-    if (!blur_.blurs_by_rows(rgb) || !HsvBand::exact()) {
-        blur_.apply(rgb, blurred_);
-        hsv_band_mask(blurred_, lower, upper, img_mask);
-        mask_part_ = cv::Rect(0, 0, img_mask.cols, img_mask.rows);
-        return;
-    }
-    img_mask.create(rgb.size(), CV_8UC1);
-    img_mask.setTo(0);
-    mask_part_ = cv::Rect();
-    reach_.find(rgb, FieldBlur::radius, lower, upper);
-    const cv::Range columns = reach_.columns();
-    if (columns.empty()) {
-        return;
-    }
-    // The columns in reach and the blur's radius around them, as far as the picture goes: the
-    // blur of that strip equals the whole picture's within the columns in reach.
-    cv::Range strip(std::max(0, columns.start - FieldBlur::radius),
-                    std::min(rgb.cols, columns.end + FieldBlur::radius));
-    if (!blur_.blurs_by_rows(rgb.colRange(strip))) {
-        strip = cv::Range(0, rgb.cols);
-    }
-    const int skip = columns.start - strip.start;
-    // Each blurred row is tested while it is in the cache; no blurred image is kept.
-    const HsvBand band(lower, upper);
-    cv::Rect part;
-    blur_.blur_rows(rgb.colRange(strip), reach_.rows(),
-                    [&](int y, const uchar *r, const uchar *g, const uchar *b) {
-                        const cv::Range looked =
-                            band.test_row(r + skip, g + skip, b + skip,
-                                          img_mask.ptr<uchar>(y) + columns.start, columns.size());
-                        if (!looked.empty()) {
-                            part |= cv::Rect(columns.start + looked.start, y, looked.size(), 1);
-                        }
-                    });
-    mask_part_ = part;
+    cv::GaussianBlur(detection_.video_color, blurred_, cv::Size(11, 11), 0, 0);
+    cv::cvtColor(blurred_, hsv_, cv::COLOR_RGB2HSV);
+    cv::inRange(hsv_, cv::Scalar(lower[0], lower[1], lower[2]),
+                cv::Scalar(upper[0], upper[1], upper[2]), detection_.img_mask);
 }
 
 void BallDetector::open_mask() {
-    if (mask_part_.empty()) {
-        return; // nothing set, nothing to open
-    }
     cv::Mat &img_mask = detection_.img_mask;
-    if (eroded_.size() != img_mask.size()) {
-        eroded_ = cv::Mat::zeros(img_mask.size(), CV_8UC1);
-    }
-    // Parts of whole images: the library reads the pixels around a part from its whole image,
-    // so each result is the whole image's, and its border is the whole image's border. The
-    // opening only clears pixels, so the part holds all that is left.
-    cv::Mat eroded = eroded_(mask_part_);
-    cv::erode(img_mask(mask_part_), eroded, cv::Mat(), cv::Point(-1, -1), 2);
-    cv::Mat opened = img_mask(mask_part_);
-    cv::dilate(eroded, opened, cv::Mat(), cv::Point(-1, -1), 2);
-    eroded.setTo(0);
+    cv::erode(img_mask, eroded_, cv::Mat(), cv::Point(-1, -1), 2);
+    cv::dilate(eroded_, img_mask, cv::Mat(), cv::Point(-1, -1), 2);
 }
 
 void BallDetector::mark_ball() {
-    detection_.fix = locate_ball(detection_.img_mask, mask_part_);
+    detection_.fix = locate_ball(detection_.img_mask);
     draw_ball_overlays(detection_.video_color, detection_.fix);
 }
 

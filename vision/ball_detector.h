@@ -1,11 +1,13 @@
 #pragma once
 
 #include "vision/ball_sighting.h"
-#include "vision/band_reach.h"
-#include "vision/field_blur.h"
-#include "vision/hsv_band.h"
 
 #include <opencv2/core.hpp>
+
+#include <array>
+
+// Hue, saturation, value in OpenCV's 8-bit HSV scale (hue in degrees halved).
+using HsvBound = std::array<int, 3>;
 
 // The part of a camera frame that shows the field: rows 10..329 and columns 110..529.
 inline const cv::Rect full_field_region(110, 10, 420, 320);
@@ -23,15 +25,13 @@ struct BallFix {
 // The largest outer contour of an opened mask; of equal largest areas the first that
 // cv::findContours returns. Not found when there is no contour or it encloses no area.
 BallFix locate_ball(const cv::Mat &img_mask);
-// The same, searching only `set_part` of the mask, outside which no pixel is set.
-BallFix locate_ball(const cv::Mat &img_mask, const cv::Rect &set_part);
 
 // The ball outline (cyan) and then the centroid dot (blue) in an RGB picture, only when the
 // enclosing radius is greater than 10; smaller blobs are found but not marked.
 void draw_ball_overlays(cv::Mat &video_color, const BallFix &fix);
 
-// Finds the ball in one frame and marks it. The buffers are kept from frame to frame so that
-// a frame costs no allocations; nothing else carries over.
+// Finds the ball in one frame and marks it, with the library's own calls. The images are kept
+// from frame to frame so that a frame costs no allocations; nothing else carries over.
 class BallDetector {
 public:
     struct Detection {
@@ -52,9 +52,7 @@ public:
 
 private:
     Detection detection_;
-    FieldBlur blur_;
-    BandReach reach_;    // where the blur can hold the band: the rest is neither blurred nor tested
-    cv::Mat blurred_;    // only where the blur and the band test cannot run row by row
-    cv::Rect mask_part_; // the part of img_mask outside which no pixel is set
-    cv::Mat eroded_;     // 0 outside the part being opened, between frames all 0
+    cv::Mat blurred_;
+    cv::Mat hsv_;
+    cv::Mat eroded_;
 };

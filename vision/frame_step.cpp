@@ -1,5 +1,10 @@
 #include "vision/frame_step.h"
 
+#include <QImage>
+#include <opencv2/imgproc.hpp>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "32-bit QImage pixels are blue, green, red, alpha");
+
 namespace {
 
 bool usable(const cv::Mat &frame) {
@@ -8,12 +13,9 @@ bool usable(const cv::Mat &frame) {
            (channels == 1 || channels == 3 || channels == 4) && !field_region(frame.size()).empty();
 }
 
-// The mask the picture is shown under: the mask view's, or none for the colour view.
-const cv::Mat *shown_mask(const BallDetector::Detection &detection, const GameFlags &flags) {
-    return flags.cam_flag == CameraView::mask ? &detection.img_mask : nullptr;
-}
-
 } // namespace
+
+const QSize FrameStep::display_bounds(640, 480);
 
 QPixmap blank_display_pixmap() {
     // The full region's display size, so the label keeps its picture's proportions.
@@ -22,59 +24,30 @@ QPixmap blank_display_pixmap() {
     return blank;
 }
 
-QPixmap FrameStep::run(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper,
-                       const GameFlags &flags, const Referee &referee, Picture picture) {
+FramePicture FrameStep::convert_cv_qt(const cv::Mat &frame, const HsvBound &lower,
+                                      const HsvBound &upper, CameraView view) {
     if (!usable(frame)) {
-        last_frame_ = LastFrame::unusable;
-        referee(BallSighting{});
-        return blank_display_pixmap();
+        return FramePicture{BallSighting{}, blank_display_pixmap()};
     }
     const BallDetector::Detection &detection = detector_.detect(frame, lower, upper);
-    last_frame_ = LastFrame::detected;
-    // Before the picture is chosen: a dialog the referee opens, or its pause after a goal,
-    // comes before this frame is shown.
-    referee(detection.fix.sighting);
-    return picture_of(detection, flags, picture);
+    return FramePicture{detection.fix.sighting, display_pixmap(detection, view)};
 }
 
-QPixmap FrameStep::last_picture(const GameFlags &flags) {
-    switch (last_frame_) {
-    case LastFrame::none:
-        return QPixmap();
-    case LastFrame::unusable:
-        return blank_display_pixmap();
-    default:
-        // The detection's pictures stay as they are until the next frame.
-        return picture_of(detector_.detection(), flags, Picture::display);
+QPixmap FrameStep::display_pixmap(const BallDetector::Detection &detection, CameraView view) {
+    const cv::Mat *shown = &detection.video_color;
+    if (view == CameraView::mask) {
+        masked_.create(shown->size(), shown->type());
+        masked_.setTo(cv::Scalar::all(0));
+        shown->copyTo(masked_, detection.img_mask);
+        shown = &masked_;
     }
-}
-
-bool FrameStep::last_fits(const QSize &room) {
-    return last_frame_ == LastFrame::detected &&
-           scaler_.fits(detector_.detection().video_color, room);
-}
-
-bool FrameStep::draw_last_into(const GameFlags &flags, const QSize &room, uchar *target,
-                               qsizetype bytes_per_line) {
-    if (last_frame_ != LastFrame::detected) {
-        return false;
-    }
-    const BallDetector::Detection &detection = detector_.detection();
-    return scaler_.draw_into(detection.video_color, shown_mask(detection, flags), room, target,
-                             bytes_per_line);
-}
-
-QPixmap FrameStep::picture_of(const BallDetector::Detection &detection, const GameFlags &flags,
-                              Picture picture) {
-    if (picture == Picture::none) {
-        return QPixmap();
-    }
-    const cv::Mat *mask = shown_mask(detection, flags);
-    if (picture == Picture::small) {
-        QPixmap small = scaler_.to_small_pixmap(detection.video_color, mask);
-        if (!small.isNull()) {
-            return small;
-        }
-    }
-    return scaler_.to_pixmap(detection.video_color, mask);
+    // Blue, green, red and an opaque alpha: a 32-bit RGB QImage's pixels in memory, so that
+    // the pixmap adopts the image as it is.
+    cv::cvtColor(*shown, bgra_, cv::COLOR_RGB2BGRA);
+    const QSize size = QSize(shown->cols, shown->rows).scaled(display_bounds, Qt::KeepAspectRatio);
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    cv::Mat into(image.height(), image.width(), CV_8UC4, image.bits(),
+                 static_cast<size_t>(image.bytesPerLine()));
+    cv::resize(bgra_, into, into.size(), 0, 0, cv::INTER_NEAREST);
+    return QPixmap::fromImage(std::move(image));
 }

@@ -2,51 +2,42 @@
 
 #include "common/match_state.h"
 #include "vision/ball_detector.h"
-#include "vision/display_scaler.h"
 
 #include <QPixmap>
+#include <QSize>
 #include <opencv2/core.hpp>
 
-#include <functional>
+// What one camera frame gives the game page: the sighting for the referee and the picture to
+// show.
+struct FramePicture {
+    BallSighting sighting;
+    QPixmap picture;
+};
 
-// One camera frame from detection to display pixmap. Frames come one at a time in the GUI
-// thread, so the working images are kept here and reused; the returned pixmap owns its
-// pixels and nothing of a frame is left referring to it once run() returns.
+// One camera frame from detection to display pixmap, in the GUI thread. The working images
+// are kept and reused from frame to frame; the returned pixmap owns its pixels.
 class FrameStep {
 public:
-    using Referee = std::function<void(const BallSighting &)>;
-    // The display picture, or the small one the blur behind the dialogs works from
-    // (DisplayScaler::to_small_pixmap), where the picture's size allows it, or none: the
-    // display picture is then drawn later, by draw_last_into or last_picture.
-    enum class Picture { display, small, none };
+    // The display picture fits within this size, keeping the field region's proportions.
+    static const QSize display_bounds;
 
-    // Finds the ball, draws its marks, hands the sighting to `referee` exactly once, then
-    // builds the pixmap of the view that flags.cam_flag selects at that moment.
-    // Frames that are not 8-bit gray, BGR or BGRA, and frames without a field region, give no
-    // sighting and a black picture of the full display size.
-    QPixmap run(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper,
-                const GameFlags &flags, const Referee &referee, Picture picture = Picture::display);
+    // Finds the ball, draws its marks and makes the pixmap of `view`: the field region in
+    // the colour view, black where the mask is 0 in the mask view, enlarged to fit
+    // display_bounds by taking each display pixel's nearest source pixel. For the full field
+    // region that is Qt's own fast scaling, pixel for pixel. Frames that are not 8-bit gray,
+    // BGR or BGRA, and frames without a field region, give no sighting and a black picture
+    // of the full region's display size.
+    FramePicture convert_cv_qt(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper,
+                               CameraView view);
 
-    // The display picture of the last frame run, in the view flags.cam_flag selects now;
-    // null before the first frame.
-    QPixmap last_picture(const GameFlags &flags);
-    // The same pixels written straight into 32-bit rows (DisplayScaler::draw_into); false,
-    // writing nothing, when there is no such picture to write or it does not fit `room`.
-    bool draw_last_into(const GameFlags &flags, const QSize &room, uchar *target,
-                        qsizetype bytes_per_line);
-    // Whether draw_last_into would write the last frame's picture into `room`.
-    bool last_fits(const QSize &room);
-
+    // The two stages of convert_cv_qt, for measuring them one by one.
     BallDetector &detector() { return detector_; }
-    DisplayScaler &scaler() { return scaler_; }
+    QPixmap display_pixmap(const BallDetector::Detection &detection, CameraView view);
 
 private:
-    QPixmap picture_of(const BallDetector::Detection &detection, const GameFlags &flags,
-                       Picture picture);
-
     BallDetector detector_;
-    DisplayScaler scaler_;
-    enum class LastFrame { none, unusable, detected } last_frame_ = LastFrame::none;
+    cv::Mat masked_; // the mask view's picture
+    cv::Mat bgra_;   // the picture shown, in the byte order of a 32-bit QImage
 };
 
 // The pixmap shown for a frame that holds no usable picture.

@@ -11,7 +11,7 @@ int squared_distance_from_centre(const BallSighting &sighting) {
     return dx * dx + dy * dy;
 }
 
-void score_goal(Team team, WorkerMatchFields &fields, GameFlags &flags, RefereeConsole &console) {
+void score_goal(Team team, BallMatchFields &fields, GameFlags &flags, RefereeConsole &console) {
     // Counted on from the label: a score raised by hand counts on from there.
     change_score(fields, console, team, +1, MatchEvent::goal, console);
     console.announce(QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
@@ -26,7 +26,7 @@ void score_goal(Team team, WorkerMatchFields &fields, GameFlags &flags, RefereeC
 
 // The team whose goal the ball went into when it vanished: the zone it was last seen in, or
 // the edge its last frame's travel would have taken it past.
-std::optional<Team> goal_scorer(const WorkerMatchFields &fields) {
+std::optional<Team> goal_scorer(const BallMatchFields &fields) {
     const int x = fields.ball_last_pos_x;
     const int next_x = x + fields.ball_last_dx;
     if ((x < left_goal_below && x != 0) || (fields.ball_last_dx < 0 && next_x <= left_edge_x)) {
@@ -40,7 +40,7 @@ std::optional<Team> goal_scorer(const WorkerMatchFields &fields) {
 
 } // namespace
 
-void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
+void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
           RefereeConsole &console) {
     const bool running = flags.cam_calibration_flag == MatchPhase::running;
     if (sighting.found) {

@@ -31,7 +31,7 @@ constexpr int right_edge_x = 419;
 constexpr int pause_after_goal_ms = 100;
 
 // One frame of the kick-off and goal referee.
-void step(WorkerMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
+void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
           RefereeConsole &console);
 
 } // namespace referee

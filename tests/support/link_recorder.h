@@ -46,8 +46,7 @@ struct LinkCapture {
     void start();
 
     QString host;
-    GameFlags flags;
-    VideoThread worker{flags};
+    VideoThread worker;
     FrameRecorder frames{worker, true};
     LinkRecorder link{worker.link_monitor()};
 };
