@@ -39,6 +39,7 @@ struct RecordLine {
     MatchEvent event;
     MatchMoment moment;
     int team = 0;
+    QDateTime time;
 };
 
 // The line as the record writes it, or nothing.
@@ -53,11 +54,13 @@ std::optional<RecordLine> parse_line(const QByteArray &text) {
     const QJsonValue left = object.value(QStringLiteral("left"));
     const QJsonValue team1 = object.value(QStringLiteral("team1"));
     const QJsonValue team2 = object.value(QStringLiteral("team2"));
-    if (!event || !object.value(QStringLiteral("time")).isString() || !left.isDouble() ||
-        left.toDouble() != left.toInt(-1) || !is_score(team1) || !is_score(team2)) {
+    const QDateTime time =
+        QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+    if (!event || !time.isValid() || !left.isDouble() || left.toDouble() != left.toInt(-1) ||
+        !is_score(team1) || !is_score(team2)) {
         return std::nullopt;
     }
-    RecordLine line{*event, {left.toInt(), team1.toInt(), team2.toInt()}};
+    RecordLine line{*event, {left.toInt(), team1.toInt(), team2.toInt()}, 0, time};
     if (*event == MatchEvent::goal) {
         line.team = object.value(QStringLiteral("team")).toInt();
         if (line.team != 1 && line.team != 2) {
@@ -67,7 +70,58 @@ std::optional<RecordLine> parse_line(const QByteArray &text) {
     return line;
 }
 
+// The match of one record file, or nothing when its first line is not a record's.
+std::optional<PlayedMatch> played_match(const QString &path) {
+    QFile file(path);
+    if (file.size() > largest_record_bytes || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    std::optional<RecordLine> first;
+    std::optional<RecordLine> latest;
+    while (!file.atEnd()) {
+        const auto line = parse_line(file.readLine());
+        if (!line) {
+            continue;
+        }
+        if (!first) {
+            first = line;
+        }
+        latest = line;
+    }
+    if (!first) {
+        return std::nullopt;
+    }
+    PlayedMatch match{first->time.toLocalTime(), latest->moment.team1, latest->moment.team2, {}};
+    if (latest->event == MatchEvent::reset) {
+        match.outcome = QStringLiteral("reset");
+    } else if (latest->event == MatchEvent::end) {
+        match.outcome = match.team1 > match.team2   ? QStringLiteral("team1")
+                        : match.team1 < match.team2 ? QStringLiteral("team2")
+                                                    : QStringLiteral("draw");
+    }
+    return match;
+}
+
 } // namespace
+
+QList<PlayedMatch> matches_of_day(const QString &folder, const QDate &day) {
+    QList<PlayedMatch> matches;
+    const QDateTime day_start = day.startOfDay();
+    for (const QFileInfo &info :
+         QDir(folder).entryInfoList({QStringLiteral("*.jsonl")}, QDir::Files)) {
+        // A file last written before the day began holds no match of that day.
+        if (info.lastModified() < day_start) {
+            continue;
+        }
+        const auto match = played_match(info.filePath());
+        if (match && match->begun.date() == day) {
+            matches.append(*match);
+        }
+    }
+    std::sort(matches.begin(), matches.end(),
+              [](const PlayedMatch &a, const PlayedMatch &b) { return a.begun > b.begun; });
+    return matches;
+}
 
 bool begun_before(const QString &a, const QString &b) {
     return name_order(a) < name_order(b);

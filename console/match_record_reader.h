@@ -2,6 +2,9 @@
 
 #include "console/match_record.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,3 +32,17 @@ RecordReading read_last_match(const QString &folder);
 
 // Whether the record file `a` was begun before `b`, going by the names the record gives them.
 bool begun_before(const QString &a, const QString &b);
+
+// A match as a list of the day's matches shows it.
+struct PlayedMatch {
+    QDateTime begun; // local time
+    int team1 = 0;   // the scores at its last line
+    int team2 = 0;
+    // "team1", "team2" or "draw" when the time ran out, "reset" when it was reset, empty while
+    // it is under way or was left unfinished.
+    QString outcome;
+};
+
+// The matches of `folder` begun on `day`, in local time, newest first. A file that holds no
+// line of a record is left out.
+QList<PlayedMatch> matches_of_day(const QString &folder, const QDate &day);

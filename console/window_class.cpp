@@ -3,6 +3,7 @@
 #include "camera/link_monitor.h"
 #include "camera/video_thread.h"
 #include "common/form_file.h"
+#include "console/audience_controls.h"
 #include "console/link_status_view.h"
 #include "console/live_picture_painter.h"
 #include "console/match_record.h"
@@ -86,6 +87,10 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     val_Slider_->setRange(0, 255);
     val_Slider_->setValue(kept.value);
 
+    connect(time_min_, qOverload<int>(&QSpinBox::valueChanged), this,
+            &WindowClass::tell_audience_soon);
+    connect(time_sec_, qOverload<int>(&QSpinBox::valueChanged), this,
+            &WindowClass::tell_audience_soon);
     connect(hue_Slider_, &QSlider::valueChanged, this, &WindowClass::hue_changed);
     connect(sat_Slider_, &QSlider::valueChanged, this, &WindowClass::saturation_changed);
     connect(val_Slider_, &QSlider::valueChanged, this, &WindowClass::value_changed);
@@ -168,9 +173,13 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     record_note_->setFont(note_font);
     record_note_->hide();
 
+    audience_ = std::make_unique<AudienceControls>(this, board_state_, memory.settings_file,
+                                                   memory.record_folder);
+
     if (memory.last_match.unfinished) {
         take_up(*memory.last_match.unfinished);
     }
+    tell_audience();
 }
 
 WindowClass::~WindowClass() {
@@ -226,6 +235,8 @@ void WindowClass::update_image(const Frame &frame) {
     video_label_->setPixmap(shown.picture);
     video_label_->setScaledContents(true);
     camthread_->frame_handled();
+    camera_live_ = true;
+    tell_audience();
 }
 
 void WindowClass::referee_step(const BallSighting &sighting) {
@@ -284,6 +295,7 @@ void WindowClass::team2_change() {
 }
 
 void WindowClass::keep_settings() {
+    tell_audience_soon();
     KeptSettings kept;
     kept.hue = hue_Slider_->value();
     kept.saturation = sat_Slider_->value();
@@ -316,8 +328,48 @@ void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
     const MatchMoment moment{std::max(user_time, 0), team1_num_->text().toInt(),
                              team2_num_->text().toInt()};
     const int team_number = team ? static_cast<int>(*team) : 0;
+    if (event == MatchEvent::goal && team) {
+        board_state_.add_goal(*team, moment.seconds_left);
+        // Out before the record waits for the disk and the referee pauses after the goal.
+        tell_audience(team);
+    } else if (event == MatchEvent::start || event == MatchEvent::reset) {
+        board_state_.clear_goals();
+    }
     show_record_state(event == MatchEvent::start ? record_->begin(event, moment)
                                                  : record_->write(event, moment, team_number));
+    tell_audience_soon();
+}
+
+void WindowClass::tell_audience_soon() {
+    if (audience_told_soon_) {
+        return;
+    }
+    audience_told_soon_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { tell_audience(); }, Qt::QueuedConnection);
+}
+
+void WindowClass::tell_audience(std::optional<Team> scoring_now) {
+    audience_told_soon_ = false;
+    BoardView view;
+    view.phase = board_phase(flags_, camthread_->referee_state(), start_dialog_->isVisible());
+    // Between matches the clock boxes hold the length of the next one.
+    view.seconds_left = view.phase == BoardPhase::idle
+                            ? time_min_->value() * 60 + time_sec_->value()
+                            : std::max(user_time, 0);
+    view.running = flags_.cam_calibration_flag == MatchPhase::running;
+    view.scores = {team1_num_->text().toInt(), team2_num_->text().toInt()};
+    view.colours = {team_colour_name(Team::team1, team1_color),
+                    team_colour_name(Team::team2, team2_color)};
+    view.scorer = static_cast<int>(flags_.text_flag);
+    // Told while the goal is being counted: the referee names the scorer and waits for the
+    // ball only once it is done.
+    if (scoring_now) {
+        view.phase = BoardPhase::goal;
+        view.scorer = static_cast<int>(*scoring_now);
+    }
+    view.camera_live = camera_live_;
+    board_state_.show(view);
 }
 
 void WindowClass::set_tooltips() {
@@ -363,6 +415,7 @@ void WindowClass::show_record_note() {
 }
 
 void WindowClass::picture_lost() {
+    camera_live_ = false;
     match_event(MatchEvent::camera_lost);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/frame.h"
+#include "common/board_state.h"
 #include "common/match_state.h"
 #include "console/overlay_dialog.h"
 #include "console/page_blur_effect.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 
+class AudienceControls;
 class FormFile;
 class QLabel;
 class QPushButton;
@@ -61,6 +63,9 @@ public:
     OverlayDialog *help_dialog() const { return help_dialog_.get(); }
     PageBlurEffect *blur_effect() const { return blur_effect_; }
     const PageLayers &layers() const { return *layers_; }
+    // The match as the audience's board, the live page and other watchers see it.
+    const BoardState &board_state() const { return board_state_; }
+    AudienceControls &audience() const { return *audience_; }
 
 public slots:
     // One frame from the camera: detection, the referee's step, then the picture shown.
@@ -117,6 +122,11 @@ private:
     void show_overlay(QDialog *dialog, Qt::WindowModality modality, int width, int height);
     void stay_above_the_page(QDialog *dialog) const;
     void keep_help_on_top();
+    // The audience's view is brought up to date once the operation under way is done with
+    // the match state, whatever order it changes its parts in.
+    void tell_audience_soon();
+    // `scoring_now`: the team whose goal is being counted.
+    void tell_audience(std::optional<Team> scoring_now = std::nullopt);
 
     GameFlags &flags_;
     BallMatchFields ball_fields_;
@@ -167,4 +177,8 @@ private:
     QLabel *record_note_ = nullptr;
     // Declared after the dialogs it watches, so that it goes first.
     std::unique_ptr<PageLayers> layers_;
+    BoardState board_state_;
+    bool audience_told_soon_ = false;
+    bool camera_live_ = false;
+    std::unique_ptr<AudienceControls> audience_;
 };

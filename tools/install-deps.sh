@@ -9,6 +9,7 @@ packages=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libopencv-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev libturbojpeg0-dev
   libqt5x11extras5-dev libxcb1-dev libx11-dev libxdamage-dev
+  libqt5websockets5-dev libqrencode-dev chromium
   fonts-nanum fonts-dejavu-core fonts-comfortaa
   xvfb xauth xdotool imagemagick x11-utils
   clang-format

@@ -11,9 +11,9 @@ constexpr int last_display = 89;
 constexpr int start_timeout_ms = 10000;
 } // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const QStringList &screens) {
     for (int number = first_display; number <= last_display; ++number) {
-        if (start_on(number)) {
+        if (start_on(number, screens)) {
             display_ = QStringLiteral(":%1").arg(number);
             last_client_ = std::make_unique<XWindows>(display_);
             return;
@@ -32,7 +32,7 @@ XvfbServer::~XvfbServer() {
     }
 }
 
-bool XvfbServer::start_on(int number) {
+bool XvfbServer::start_on(int number, const QStringList &screens) {
     // A display another server holds leaves its lock file; Xvfb would refuse it anyway,
     // this only saves the wait.
     if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
@@ -41,11 +41,14 @@ bool XvfbServer::start_on(int number) {
     process_.setStandardErrorFile(QProcess::nullDevice());
     // -displayfd 1: the server writes its display number on standard output once it
     // accepts clients. -terminate: it ends when its last client leaves.
-    process_.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                    QStringLiteral("-terminate")});
+    QStringList arguments{QStringLiteral(":%1").arg(number)};
+    for (int screen = 0; screen < screens.size(); ++screen) {
+        arguments << QStringLiteral("-screen") << QString::number(screen) << screens[screen];
+    }
+    arguments << QStringLiteral("-nolisten") << QStringLiteral("tcp")
+              << QStringLiteral("-displayfd") << QStringLiteral("1")
+              << QStringLiteral("-terminate");
+    process_.start(QStringLiteral("Xvfb"), arguments);
     if (!process_.waitForStarted(start_timeout_ms)) {
         return false;
     }

@@ -4,18 +4,20 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace test_support {
 
-// A private X server for tests that need real windows: Xvfb at 1366 x 768 on the first free
-// display from :80 to :89, with no window manager, so top-level windows sit where the
-// program puts them. Stopped, by its own process id, when the object goes; should the test
-// die first, the server goes with its last client, which this object holds.
+// A private X server for tests that need real windows: Xvfb with one screen of 1366 x 768, or
+// the screens given (as "1280x720x24"), on the first free display from :80 to :89, with no window
+// manager, so top-level windows sit where the program puts them. Stopped, by its own process id,
+// when the object goes; should the test die first, the server goes with its last client, which this
+// object holds.
 class XvfbServer {
 public:
-    XvfbServer();
+    explicit XvfbServer(const QStringList &screens = {QStringLiteral("1366x768x24")});
     ~XvfbServer();
     XvfbServer(const XvfbServer &) = delete;
     XvfbServer &operator=(const XvfbServer &) = delete;
@@ -25,7 +27,7 @@ public:
     const QString &display() const { return display_; }
 
 private:
-    bool start_on(int number);
+    bool start_on(int number, const QStringList &screens);
 
     QProcess process_;
     QString display_;

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <optional>
+
+class BoardState;
+class QTcpSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+// Where the live page listens.
+struct ListenAddress {
+    QHostAddress address;
+    quint16 port = 0;
+};
+
+// "ADDRESS:PORT" (an IPv6 address in brackets), or nothing when it is not one.
+std::optional<ListenAddress> parse_listen_address(const QString &text);
+
+// The live page of the match and its feed, read-only, over plain HTTP on one port:
+// GET / (the page, with the day's matches from the match record), GET /state.json and a
+// WebSocket at /ws that sends the whole state when a client connects, on every change (at
+// most one message per `least_gap_ms`) and once a second besides, so that a page can tell a
+// quiet match from a lost connection. Anything else is refused, and so is every message a
+// client sends. Sending never waits for a client: one whose queue is full is passed over until
+// it has drained, and then gets the state of that moment.
+class BoardServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int least_gap_ms = 100;
+    static constexpr int tick_ms = 1000;
+    // Clients at once; a classroom's phones and a projector fit well below.
+    static constexpr int most_clients = 200;
+    // Past this many bytes waiting for a client, it is passed over.
+    static constexpr qint64 full_queue_bytes = 16 * 1024;
+
+    BoardServer(const BoardState &state, QString record_folder, QObject *parent = nullptr);
+    ~BoardServer() override;
+
+    // False, with the reason in error(), when the address cannot be listened on.
+    bool listen(const ListenAddress &at);
+    void close();
+    bool is_listening() const { return tcp_.isListening(); }
+    ListenAddress address() const { return {tcp_.serverAddress(), tcp_.serverPort()}; }
+    QString error() const { return error_; }
+    int client_count() const { return clients_.size(); }
+
+private:
+    struct Client {
+        QWebSocket *socket;
+        bool behind; // passed over while its queue was full
+    };
+
+    void take_connection();
+    void read_request(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &type,
+                const QByteArray &body, const QByteArray &extra_headers = {});
+    QByteArray page() const;
+    void take_client();
+    void drop_client(QWebSocket *socket);
+    void state_changed();
+    void send_to_all();
+    void send_to(Client &client, const QByteArray &text);
+
+    const BoardState &state_;
+    QString record_folder_;
+    QTcpServer tcp_;
+    QWebSocketServer *websockets_;
+    QList<Client> clients_;
+    QString error_;
+    QTimer gap_timer_;  // holds back a change that comes too soon after the last message
+    QTimer tick_timer_; // the once-a-second message
+    QElapsedTimer since_last_send_;
+};
