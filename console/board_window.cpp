@@ -141,6 +141,8 @@ void BoardWindow::paintEvent(QPaintEvent *) {
         QRect code = qr_box.adjusted(0, 0, 0, -text_height);
         code.setWidth(code.height());
         code.moveRight(qr_box.right());
+        // Sharp modules, or a phone may not read it from the back of the room.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(code, qr_);
         painter.setFont(font_of(unit / 3, false));
         painter.drawText(

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots in docs/: the camera page, its login dialog, the help dialog over
-# the game page, the game page, the kick-off picture over the running match, and the game
-# page telling that the camera refused the login. Runs the
+# the game page, the game page with the live page on, the audience's board and the live page in
+# a browser, the kick-off picture over the running match, and the game page telling that the
+# camera refused the login. Runs the
 # program on a private Xvfb server; when the camera simulator is built it films the field on a
 # loopback address of its own.
 set -euo pipefail
@@ -60,8 +61,9 @@ if [ -x "$build/vexlo-camera-sim" ]; then
   export VEXLO_CAM_HOST="$camera_host"
 fi
 
-# The program reads its forms from the build folder, where they are copied.
-(cd "$build" && exec ./vexlo-cup) >/dev/null 2>&1 &
+# The program reads its forms from the build folder, where they are copied. The live page
+# listens beside the camera, on loopback.
+(cd "$build" && VEXLO_BOARD_LISTEN="$camera_host:8080" exec ./vexlo-cup) >/dev/null 2>&1 &
 pids+=($!)
 
 wait_for_window() {
@@ -105,6 +107,20 @@ click_in '^Help$' 475 686                # the help dialog's YES
 sleep 2
 xdotool mousemove 700 760
 shot game-page.png
+
+# The audience's board, F2 on the page (a click on its background gives it the keys), and the
+# live page as a browser shows it.
+xdotool mousemove 705 430 click 1
+xdotool key F2
+wait_for_window 'board$'
+import -window "$(xdotool search --onlyvisible --name 'board$' | head -1)" "$docs/board-window.png"
+echo "wrote docs/board-window.png"
+xdotool key F2
+browser_flags=(--headless --disable-gpu --window-size=900,1000 --timeout=3000)
+if [ "$(id -u)" -eq 0 ]; then browser_flags+=(--no-sandbox); fi
+chromium "${browser_flags[@]}" --user-data-dir="$runtime/browser" \
+  --screenshot="$docs/live-page.png" "http://$camera_host:8080/" >/dev/null 2>&1
+echo "wrote docs/live-page.png"
 
 # START: the ball lies on the centre spot, so the kick-off picture comes up over the blurred
 # page, with STOP and RESET sharp above the blur.
