@@ -352,7 +352,7 @@ void WindowClass::tell_audience_soon() {
 void WindowClass::tell_audience(std::optional<Team> scoring_now) {
     audience_told_soon_ = false;
     BoardView view;
-    view.phase = board_phase(flags_, camthread_->referee_state(), start_dialog_->isVisible());
+    view.phase = board_phase(flags_, ball_fields_.referee_state(), start_dialog_->isVisible());
     // Between matches the clock boxes hold the length of the next one.
     view.seconds_left = view.phase == BoardPhase::idle
                             ? time_min_->value() * 60 + time_sec_->value()
