@@ -4,8 +4,9 @@
 
 namespace {
 
-// Far beyond any camera; a header claiming more is taken for garbage.
-constexpr int largest_side = 8192;
+// Far beyond the field camera's pictures; a header claiming more is no camera picture, and
+// is refused before anything is allocated for it (8192 x 8192 took over a gigabyte).
+constexpr int largest_side = 4096;
 
 } // namespace
 

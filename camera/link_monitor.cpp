@@ -8,6 +8,9 @@ LinkMonitor::LinkMonitor(VideoThread &worker) {
             Qt::QueuedConnection);
     connect(&worker, &VideoThread::link_failed, this, &LinkMonitor::note_fault,
             Qt::QueuedConnection);
+    connect(
+        &worker, &VideoThread::sent_elsewhere, this,
+        [this](const QString &other) { history_.elsewhere = other; }, Qt::QueuedConnection);
     connect(&refresh_timer_, &QTimer::timeout, this, &LinkMonitor::refresh);
     clock_.start();
 }

@@ -94,11 +94,21 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
     StreamLink link(_run_flag);
     if (const std::optional<LinkFault> fault =
             link.open(current_address().toStdString(), limits_.open_ms)) {
+        if (*fault == LinkFault::sent_elsewhere) {
+            emit sent_elsewhere(QString::fromStdString(link.elsewhere()));
+        }
         return *fault;
     }
     long long pictures = 0;
     int undecodable = 0;
-    while (_run_flag && link.read_part(limits_.stall_ms)) {
+    while (_run_flag) {
+        const StreamLink::Read read = link.read_part(limits_.stall_ms);
+        if (read == StreamLink::Read::refused) {
+            return LinkFault::not_camera;
+        }
+        if (read == StreamLink::Read::ended) {
+            break;
+        }
         const JpegDecoder::Result decoded = decoder.decode(link.part_data(), link.part_size());
         if (decoded.outcome == JpegDecoder::Outcome::undecodable) {
             if (++undecodable >= max_undecodable_in_a_row) {

@@ -56,6 +56,9 @@ signals:
     void change_pixmap_signal(const Frame &frame);
     // A try to open or read the stream ended; emitted from the worker's thread.
     void link_failed(LinkFault fault);
+    // The camera answered with a redirect to `other` ("host" or "host:port"), which is not
+    // followed; emitted just before the try's link_failed.
+    void sent_elsewhere(const QString &other);
 
 protected:
     void run() override;

@@ -30,6 +30,9 @@ QString headline(const LinkStatus &status, const QString &host) {
         return Words::tr("%1 answered, but not with a camera picture. Is this the camera's "
                          "address?")
             .arg(host);
+    case LinkState::sent_elsewhere:
+        return Words::tr("The camera at %1 sent the program elsewhere (to %2)")
+            .arg(host, status.elsewhere);
     case LinkState::picture_lost:
         return Words::tr("Picture from %1 lost %n s ago, reconnecting…", nullptr,
                          status.lost_seconds)

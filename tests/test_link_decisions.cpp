@@ -1,15 +1,13 @@
+#include "camera/camera_socket.h"
+#include "camera/http_answer.h"
 #include "camera/link_limits.h"
 #include "camera/link_status.h"
 #include "camera/reconnect_policy.h"
-#include "camera/stream_link.h"
 
 #include <QtTest>
 
-extern "C" {
-#include <libavutil/error.h>
-}
-
 #include <cerrno>
+#include <optional>
 
 Q_DECLARE_METATYPE(LinkState)
 
@@ -33,8 +31,14 @@ private slots:
     void status();
     void a_shorter_limit_moves_the_lost_moment_data();
     void a_shorter_limit_moves_the_lost_moment();
-    void open_errors_data();
-    void open_errors();
+    void connect_errors_data();
+    void connect_errors();
+    void answer_status_data();
+    void answer_status();
+    void redirect_targets_data();
+    void redirect_targets();
+    void content_types_data();
+    void content_types();
     void pauses_double_up_to_the_ceiling_and_start_over();
 };
 
@@ -71,6 +75,10 @@ void LinkDecisionsTest::status_data() {
         << 10000 << fault_cell(LinkFault::login_refused) << LinkState::login_refused << 0;
     QTest::newRow("lost, then not a camera")
         << 1000 << fault_cell(LinkFault::not_camera) << LinkState::not_camera << 0;
+    QTest::newRow("sent elsewhere") << never << fault_cell(LinkFault::sent_elsewhere)
+                                    << LinkState::sent_elsewhere << 0;
+    QTest::newRow("lost, then sent elsewhere")
+        << 5000 << fault_cell(LinkFault::sent_elsewhere) << LinkState::sent_elsewhere << 0;
 }
 
 void LinkDecisionsTest::status() {
@@ -85,10 +93,14 @@ void LinkDecisionsTest::status() {
     if (fault != none) {
         history.fault_since_picture = static_cast<LinkFault>(fault);
     }
+    history.elsewhere = QStringLiteral("10.0.0.7:8080");
     const LinkStatus status =
         decide_link_status(history, now_ms, LinkLimits{}.picture_lost_after_ms);
     QCOMPARE(static_cast<int>(status.state), static_cast<int>(told));
     QCOMPARE(status.lost_seconds, lost_seconds);
+    // Where the camera pointed goes with a redirect's status alone.
+    QCOMPARE(status.elsewhere,
+             told == LinkState::sent_elsewhere ? QStringLiteral("10.0.0.7:8080") : QString());
 }
 
 void LinkDecisionsTest::a_shorter_limit_moves_the_lost_moment_data() {
@@ -111,34 +123,120 @@ void LinkDecisionsTest::a_shorter_limit_moves_the_lost_moment() {
     QCOMPARE(status.lost_seconds, lost_seconds);
 }
 
-void LinkDecisionsTest::open_errors_data() {
+void LinkDecisionsTest::connect_errors_data() {
     QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("gave_up");
     QTest::addColumn<LinkFault>("fault");
-    QTest::newRow("refused") << AVERROR(ECONNREFUSED) << false << LinkFault::nobody_there;
-    QTest::newRow("connect timed out") << AVERROR(ETIMEDOUT) << false << LinkFault::nobody_there;
-    QTest::newRow("host unreachable") << AVERROR(EHOSTUNREACH) << false << LinkFault::nobody_there;
-    QTest::newRow("network unreachable")
-        << AVERROR(ENETUNREACH) << false << LinkFault::nobody_there;
-    QTest::newRow("host name not found") << AVERROR(EIO) << false << LinkFault::nobody_there;
-    QTest::newRow("no answer in time") << AVERROR_EXIT << true << LinkFault::sends_nothing;
-    QTest::newRow("closed before answering") << AVERROR_EOF << false << LinkFault::sends_nothing;
-    QTest::newRow("reset before answering")
-        << AVERROR(ECONNRESET) << false << LinkFault::sends_nothing;
-    QTest::newRow("401") << AVERROR_HTTP_UNAUTHORIZED << false << LinkFault::login_refused;
-    QTest::newRow("403") << AVERROR_HTTP_FORBIDDEN << false << LinkFault::login_refused;
-    QTest::newRow("400") << AVERROR_HTTP_BAD_REQUEST << false << LinkFault::not_camera;
-    QTest::newRow("404") << AVERROR_HTTP_NOT_FOUND << false << LinkFault::not_camera;
-    QTest::newRow("other 4xx") << AVERROR_HTTP_OTHER_4XX << false << LinkFault::not_camera;
-    QTest::newRow("5xx") << AVERROR_HTTP_SERVER_ERROR << false << LinkFault::not_camera;
-    QTest::newRow("not multipart") << AVERROR_INVALIDDATA << false << LinkFault::not_camera;
+    QTest::newRow("refused") << ECONNREFUSED << LinkFault::nobody_there;
+    QTest::newRow("connect timed out") << ETIMEDOUT << LinkFault::nobody_there;
+    QTest::newRow("host unreachable") << EHOSTUNREACH << LinkFault::nobody_there;
+    QTest::newRow("network unreachable") << ENETUNREACH << LinkFault::nobody_there;
+    QTest::newRow("reset before answering") << ECONNRESET << LinkFault::sends_nothing;
 }
 
-void LinkDecisionsTest::open_errors() {
+void LinkDecisionsTest::connect_errors() {
     QFETCH(int, error);
-    QFETCH(bool, gave_up);
     QFETCH(LinkFault, fault);
-    QCOMPARE(static_cast<int>(fault_for_open_error(error, gave_up)), static_cast<int>(fault));
+    QCOMPARE(static_cast<int>(fault_for_connect_error(error)), static_cast<int>(fault));
+}
+
+void LinkDecisionsTest::answer_status_data() {
+    QTest::addColumn<QByteArray>("status_line");
+    QTest::addColumn<int>("fault"); // none: the stream
+    QTest::newRow("200") << QByteArray("HTTP/1.1 200 OK") << none;
+    QTest::newRow("200 from an HTTP/1.0 server") << QByteArray("HTTP/1.0 200 OK") << none;
+    QTest::newRow("200 without a reason") << QByteArray("HTTP/1.1 200") << none;
+    QTest::newRow("401") << QByteArray("HTTP/1.1 401 Unauthorized")
+                         << fault_cell(LinkFault::login_refused);
+    QTest::newRow("403") << QByteArray("HTTP/1.1 403 Forbidden")
+                         << fault_cell(LinkFault::login_refused);
+    QTest::newRow("301") << QByteArray("HTTP/1.1 301 Moved Permanently")
+                         << fault_cell(LinkFault::sent_elsewhere);
+    QTest::newRow("302") << QByteArray("HTTP/1.1 302 Found") << fault_cell(LinkFault::sent_elsewhere);
+    QTest::newRow("307") << QByteArray("HTTP/1.1 307 Temporary Redirect")
+                         << fault_cell(LinkFault::sent_elsewhere);
+    QTest::newRow("204") << QByteArray("HTTP/1.1 204 No Content")
+                         << fault_cell(LinkFault::not_camera);
+    QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found") << fault_cell(LinkFault::not_camera);
+    QTest::newRow("500") << QByteArray("HTTP/1.1 500 Internal Server Error")
+                         << fault_cell(LinkFault::not_camera);
+    QTest::newRow("no HTTP at all") << QByteArray("\xff\xd8\xff\xe0") << fault_cell(LinkFault::not_camera);
+    QTest::newRow("a code of four digits")
+        << QByteArray("HTTP/1.1 2000 OK") << fault_cell(LinkFault::not_camera);
+    QTest::newRow("a code that is no number")
+        << QByteArray("HTTP/1.1 2x0 OK") << fault_cell(LinkFault::not_camera);
+    QTest::newRow("lower-case protocol") << QByteArray("http/1.1 200 OK")
+                                         << fault_cell(LinkFault::not_camera);
+}
+
+void LinkDecisionsTest::answer_status() {
+    QFETCH(QByteArray, status_line);
+    QFETCH(int, fault);
+    const std::optional<int> status = http_answer::status_of(status_line.toStdString());
+    const std::optional<LinkFault> found =
+        status ? http_answer::fault_for_status(*status) : LinkFault::not_camera;
+    QCOMPARE(found ? fault_cell(*found) : none, fault);
+}
+
+void LinkDecisionsTest::redirect_targets_data() {
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QByteArray>("shown");
+    const QByteArray camera = "192.168.0.100:9527";
+    QTest::newRow("another host") << QByteArray("http://10.0.0.9/videostream.cgi")
+                                  << QByteArray("10.0.0.9");
+    QTest::newRow("another port") << QByteArray("http://192.168.0.100:8080/live")
+                                  << QByteArray("192.168.0.100:8080");
+    QTest::newRow("header names in any case, blanks around")
+        << QByteArray("HTTPS://cam.example:443/x?y") << QByteArray("cam.example:443");
+    // The password of a user name in the address is never shown, nor the query.
+    QTest::newRow("user and password in the address")
+        << QByteArray("http://admin:s3cret@10.0.0.9/x?loginpas=s3cret") << QByteArray("10.0.0.9");
+    QTest::newRow("no scheme, host of its own") << QByteArray("//10.0.0.9:81/x")
+                                                << QByteArray("10.0.0.9:81");
+    QTest::newRow("a path on the same camera") << QByteArray("/login.html?loginpas=s3cret")
+                                               << camera;
+    QTest::newRow("a bare file name") << QByteArray("index.html") << camera;
+    QTest::newRow("control characters and markup left out")
+        << QByteArray("http://10.0.0.9\x1b[2J<b>/") << QByteArray("10.0.0.9[2Jb");
+}
+
+void LinkDecisionsTest::redirect_targets() {
+    QFETCH(QByteArray, location);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(
+                 http_answer::redirect_target(location.toStdString(), "192.168.0.100:9527")),
+             shown);
+}
+
+void LinkDecisionsTest::content_types_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<bool>("multipart");
+    QTest::addColumn<QByteArray>("boundary");
+    QTest::newRow("a camera's stream")
+        << QByteArray("Content-Type: multipart/x-mixed-replace;boundary=vexloframe") << true
+        << QByteArray("vexloframe");
+    QTest::newRow("quoted, with a space and another parameter")
+        << QByteArray("content-type:  Multipart/X-Mixed-Replace; boundary=\"--Ab c\"; x=1") << true
+        << QByteArray("--Ab c");
+    QTest::newRow("no boundary named")
+        << QByteArray("Content-Type: multipart/x-mixed-replace") << true << QByteArray();
+    QTest::newRow("a web page") << QByteArray("Content-Type: text/html") << false << QByteArray();
+    QTest::newRow("one picture") << QByteArray("Content-Type: image/jpeg") << false << QByteArray();
+}
+
+void LinkDecisionsTest::content_types() {
+    QFETCH(QByteArray, header);
+    QFETCH(bool, multipart);
+    QFETCH(QByteArray, boundary);
+    const std::optional<std::string> type =
+        http_answer::header_value(header.toStdString(), "content-type");
+    QVERIFY(type);
+    const std::optional<std::string> found = http_answer::multipart_boundary(*type);
+    QCOMPARE(found.has_value(), multipart);
+    if (found) {
+        QCOMPARE(QByteArray::fromStdString(*found), boundary);
+    }
+    // Another header is not taken for it.
+    QVERIFY(!http_answer::header_value("Content-Length: 10", "content-type"));
 }
 
 void LinkDecisionsTest::pauses_double_up_to_the_ceiling_and_start_over() {

@@ -20,6 +20,10 @@
         <translation>%1 카메라가 아이디 또는 비밀번호를 거부했습니다.</translation>
     </message>
     <message>
+        <source>The camera at %1 sent the program elsewhere (to %2)</source>
+        <translation>%1 카메라가 프로그램을 다른 곳(%2)으로 보냈습니다</translation>
+    </message>
+    <message>
         <source>%1 answered, but not with a camera picture. Is this the camera&apos;s address?</source>
         <translation>%1에서 응답했지만 카메라 영상이 아닙니다. 카메라 주소가 맞는지 확인하세요.</translation>
     </message>

@@ -5,7 +5,8 @@
 
 #include <QElapsedTimer>
 
-CameraSimulator::CameraSimulator(QStringList arguments) : arguments_(std::move(arguments)) {
+CameraSimulator::CameraSimulator(QStringList arguments, QString program)
+    : arguments_(std::move(arguments)), program_(std::move(program)) {
     // The simulator's complaints are kept for error_text(); its standard output only
     // carries the ready line.
     process_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -19,10 +20,14 @@ QString CameraSimulator::program_path() {
     return test_support::binary_dir() + QStringLiteral("/vexlo-camera-sim");
 }
 
+QString CameraSimulator::hostile_program_path() {
+    return test_support::binary_dir() + QStringLiteral("/vexlo-hostile-camera");
+}
+
 bool CameraSimulator::start(int timeout_ms) {
-    process_.start(program_path(), arguments_);
+    process_.start(program_, arguments_);
     if (!process_.waitForStarted(timeout_ms)) {
-        error_ = QStringLiteral("cannot start %1: %2").arg(program_path(), process_.errorString());
+        error_ = QStringLiteral("cannot start %1: %2").arg(program_, process_.errorString());
         return false;
     }
     QElapsedTimer clock;

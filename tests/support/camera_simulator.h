@@ -12,14 +12,19 @@
 //   sim.stop(); // also done by the destructor
 //
 // Give every test its own loopback address so that tests can run side by side.
+//
+// `program` may name another camera program that takes the same --host option and prints
+// the same ready line, such as the hostile camera.
 class CameraSimulator {
 public:
-    explicit CameraSimulator(QStringList arguments = {});
+    explicit CameraSimulator(QStringList arguments = {}, QString program = program_path());
     ~CameraSimulator();
     CameraSimulator(const CameraSimulator &) = delete;
     CameraSimulator &operator=(const CameraSimulator &) = delete;
 
     static QString program_path();
+    // The camera that misbehaves in the one way its --fault option names.
+    static QString hostile_program_path();
 
     // Starts the process and waits until it listens (its "ready" line). False, with the
     // reason and the simulator's own error output in error_text(), when it does not.
@@ -46,6 +51,7 @@ private:
     QString option_value(const QString &name, const QString &fallback) const;
 
     QStringList arguments_;
+    QString program_;
     QProcess process_;
     QString error_;
 };

@@ -20,6 +20,8 @@ const char *state_name(LinkState state) {
         return "not a camera";
     case LinkState::picture_lost:
         return "picture lost";
+    case LinkState::sent_elsewhere:
+        return "sent elsewhere";
     }
     return "?";
 }

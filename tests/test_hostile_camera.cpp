@@ -1,0 +1,143 @@
+// The capture worker against cameras that misbehave: each fault either leaves the pictures
+// flowing on the same connection, or is named as no camera picture; memory stays bounded
+// whatever the camera sends, no proxy from the environment is used, and a redirect is not
+// followed.
+#include "camera/link_monitor.h"
+#include "camera/stream_link.h"
+#include "camera/video_thread.h"
+#include "tests/support/camera_simulator.h"
+#include "tests/support/link_recorder.h"
+#include "tests/support/memory_use.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+constexpr int watch_ms = 3000;
+// What the worker may hold beyond a steady stream: the largest part allowed and the read
+// buffer, the decoder's buffers, and room for the allocator's own ways.
+constexpr qint64 memory_margin = 48 * 1024 * 1024;
+
+QString address(int last) {
+    return QStringLiteral("127.0.9.%1").arg(last);
+}
+
+} // namespace
+
+class HostileCameraTest : public QObject {
+    Q_OBJECT
+private slots:
+    void each_fault_data();
+    void each_fault();
+    void a_redirect_is_not_followed();
+    void no_proxy_from_the_environment();
+};
+
+void HostileCameraTest::each_fault_data() {
+    QTest::addColumn<QString>("fault");
+    // live: the pictures go on, on the first connection; otherwise the state named.
+    QTest::addColumn<LinkState>("told");
+
+    QTest::newRow("none") << "none" << LinkState::live;
+    QTest::newRow("parts without a length") << "unsized-parts" << LinkState::live;
+    QTest::newRow("every other part empty") << "empty-parts" << LinkState::live;
+    QTest::newRow("every other part empty, without a length")
+        << "empty-unsized-parts" << LinkState::live;
+    QTest::newRow("every third part cut off halfway") << "truncated-parts" << LinkState::live;
+
+    QTest::newRow("a part header line that never ends")
+        << "endless-part-header" << LinkState::not_camera;
+    QTest::newRow("a part of 2 GB that never ends")
+        << "huge-content-length" << LinkState::not_camera;
+    QTest::newRow("parts of 9 MB") << "nine-megabyte-part" << LinkState::not_camera;
+    QTest::newRow("no boundary ever") << "no-boundary" << LinkState::not_camera;
+    QTest::newRow("a part without a length or an end")
+        << "unsized-part-without-end" << LinkState::not_camera;
+    QTest::newRow("an answer line that never ends")
+        << "endless-answer-line" << LinkState::not_camera;
+    QTest::newRow("an answer head that never ends")
+        << "endless-answer-head" << LinkState::not_camera;
+    QTest::newRow("PNG pictures") << "png-parts" << LinkState::not_camera;
+    QTest::newRow("pictures of 8192 x 8192") << "huge-pictures" << LinkState::not_camera;
+}
+
+void HostileCameraTest::each_fault() {
+    QFETCH(QString, fault);
+    QFETCH(LinkState, told);
+    CameraSimulator camera({"--host", address(11), "--fault", fault},
+                           CameraSimulator::hostile_program_path());
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    LinkCapture capture(address(11));
+    QSignalSpy failures(&capture.worker, &VideoThread::link_failed);
+    const qint64 rise = test_support::peak_memory_rise([&] {
+        capture.start();
+        QTest::qWait(watch_ms);
+    });
+    QVERIFY2(rise >= 0 && rise < memory_margin,
+             qPrintable(QStringLiteral("memory rose by %1 MB").arg(rise >> 20)));
+    const LinkStatus status = capture.worker.link_monitor().status();
+    QVERIFY2(status.state == told, state_name(status.state));
+    if (told == LinkState::live) {
+        // Pictures came all along, on one connection, and the faulty parts cost at most
+        // their own pictures.
+        QVERIFY(failures.isEmpty());
+        const QList<qint64> &shown = capture.frames.indices();
+        QVERIFY2(shown.size() > watch_ms / 20 / 3, qPrintable(capture.frames.indices_text()));
+        for (int at = 1; at < shown.size(); ++at) {
+            QVERIFY2(shown[at] > shown[at - 1], qPrintable(capture.frames.indices_text()));
+        }
+        QCOMPARE(capture.link.states, (QList<LinkState>{LinkState::connecting, LinkState::live}));
+        return;
+    }
+    QVERIFY(!failures.isEmpty());
+    QCOMPARE(failures.first().first().value<LinkFault>(), LinkFault::not_camera);
+    QVERIFY(capture.worker.isRunning());
+}
+
+void HostileCameraTest::a_redirect_is_not_followed() {
+    // Someone at the other host, with the password's page ready: nobody calls.
+    QTcpServer elsewhere;
+    QVERIFY(elsewhere.listen(QHostAddress(address(22)), 9527));
+    CameraSimulator camera({"--host", address(21), "--fault", "redirect", "--redirect-to",
+                            QStringLiteral("http://%1:9527/videostream.cgi").arg(address(22))},
+                           CameraSimulator::hostile_program_path());
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    LinkCapture capture(address(21));
+    capture.start();
+    QTRY_COMPARE_WITH_TIMEOUT(capture.worker.link_monitor().status().state,
+                              LinkState::sent_elsewhere, 5000);
+    QCOMPARE(capture.worker.link_monitor().status().elsewhere, address(22) + ":9527");
+    // Over the next tries too.
+    QTest::qWait(2000);
+    QCOMPARE(capture.worker.link_monitor().status().state, LinkState::sent_elsewhere);
+    QVERIFY(!elsewhere.hasPendingConnections());
+    QVERIFY(!elsewhere.waitForNewConnection(0));
+    QVERIFY(capture.frames.indices().isEmpty());
+}
+
+void HostileCameraTest::no_proxy_from_the_environment() {
+    // A proxy named the ways a school machine names it; it must hear nothing.
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress(address(32)), 3128));
+    const QByteArray proxy_address = "http://" + address(32).toLatin1() + ":3128";
+    const char *const variables[] = {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"};
+    for (const char *variable : variables) {
+        qputenv(variable, proxy_address);
+    }
+    CameraSimulator camera({"--host", address(31), "--fps", "50"});
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    LinkCapture capture(address(31));
+    capture.start();
+    QTRY_VERIFY_WITH_TIMEOUT(capture.frames.indices().size() >= 10, 5000);
+    QCOMPARE(capture.worker.link_monitor().status().state, LinkState::live);
+    QVERIFY(!proxy.hasPendingConnections());
+    QVERIFY(!proxy.waitForNewConnection(0));
+    for (const char *variable : variables) {
+        qunsetenv(variable);
+    }
+}
+
+QTEST_MAIN(HostileCameraTest)
+#include "test_hostile_camera.moc"
