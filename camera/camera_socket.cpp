@@ -49,8 +49,8 @@ bool CameraSocket::wait_for(short events, Clock::time_point deadline) {
         if (!run_flag_) {
             return false;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             timed_out_ = true;
             return false;

@@ -99,9 +99,8 @@ std::string redirect_target(const std::string &location, const std::string &came
     if (authority_start == std::string::npos) {
         return camera;
     }
-    std::string authority =
-        location.substr(authority_start, location.find_first_of("/?#", authority_start) -
-                                             authority_start);
+    std::string authority = location.substr(
+        authority_start, location.find_first_of("/?#", authority_start) - authority_start);
     const std::size_t at = authority.rfind('@');
     if (at != std::string::npos) {
         authority = authority.substr(at + 1);

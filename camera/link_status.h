@@ -11,13 +11,13 @@
 // What the operator is told about the camera link, decided from what the GUI thread has
 // seen of it. Plain code, so that every case can be stepped through without a camera.
 enum class LinkState {
-    live,          // pictures are arriving
-    connecting,    // the first try is still under way
-    nobody_there,  // nothing at the host takes the connection
-    sends_nothing, // the host takes the connection but sends nothing
-    login_refused, // the camera refused the user ID or password
-    not_camera,    // the host answered, but not with camera pictures
-    picture_lost,  // pictures came and stopped; the worker is trying again
+    live,           // pictures are arriving
+    connecting,     // the first try is still under way
+    nobody_there,   // nothing at the host takes the connection
+    sends_nothing,  // the host takes the connection but sends nothing
+    login_refused,  // the camera refused the user ID or password
+    not_camera,     // the host answered, but not with camera pictures
+    picture_lost,   // pictures came and stopped; the worker is trying again
     sent_elsewhere, // the camera answered with a redirect to another place
 };
 

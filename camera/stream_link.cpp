@@ -48,8 +48,8 @@ std::optional<Address> parse_address(const std::string &address) {
 // A Content-Length as a count of bytes; nothing when it is no plain number. Numbers past any
 // part allowed read as one more than the largest.
 std::optional<std::size_t> byte_count(const std::string &text) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     std::size_t count = 0;
@@ -73,7 +73,8 @@ std::optional<LinkFault> StreamLink::open(const std::string &address, int limit_
     if (!parts) {
         return LinkFault::nobody_there;
     }
-    if (const std::optional<LinkFault> fault = socket_.connect(parts->host, parts->port, deadline_)) {
+    if (const std::optional<LinkFault> fault =
+            socket_.connect(parts->host, parts->port, deadline_)) {
         return fault;
     }
     // HTTP/1.0, so that the answer comes as it is, never in chunks.
@@ -270,7 +271,8 @@ StreamLink::Read StreamLink::skip_to_delimiter(std::string &line) {
 void StreamLink::make_room(std::size_t size) {
     if (part_.size() < size) {
         // Grows in steps, never past the largest part and what one read adds to it.
-        part_.reserve(std::min(std::max(size, part_.capacity() * 2), largest_part_bytes + buffer_bytes));
+        part_.reserve(
+            std::min(std::max(size, part_.capacity() * 2), largest_part_bytes + buffer_bytes));
         part_.resize(size);
     }
 }

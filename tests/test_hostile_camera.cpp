@@ -85,8 +85,11 @@ void HostileCameraTest::each_fault() {
         QVERIFY(failures.isEmpty());
         const QList<qint64> &shown = capture.frames.indices();
         QVERIFY2(shown.size() > watch_ms / 20 / 3, qPrintable(capture.frames.indices_text()));
-        for (int at = 1; at < shown.size(); ++at) {
-            QVERIFY2(shown[at] > shown[at - 1], qPrintable(capture.frames.indices_text()));
+        // In the camera's order; a damaged picture shows without a readable stamp (-1).
+        qint64 last = -1;
+        for (const qint64 index : shown) {
+            QVERIFY2(index < 0 || index > last, qPrintable(capture.frames.indices_text()));
+            last = std::max(last, index);
         }
         QCOMPARE(capture.link.states, (QList<LinkState>{LinkState::connecting, LinkState::live}));
         return;

@@ -75,8 +75,8 @@ void LinkDecisionsTest::status_data() {
         << 10000 << fault_cell(LinkFault::login_refused) << LinkState::login_refused << 0;
     QTest::newRow("lost, then not a camera")
         << 1000 << fault_cell(LinkFault::not_camera) << LinkState::not_camera << 0;
-    QTest::newRow("sent elsewhere") << never << fault_cell(LinkFault::sent_elsewhere)
-                                    << LinkState::sent_elsewhere << 0;
+    QTest::newRow("sent elsewhere")
+        << never << fault_cell(LinkFault::sent_elsewhere) << LinkState::sent_elsewhere << 0;
     QTest::newRow("lost, then sent elsewhere")
         << 5000 << fault_cell(LinkFault::sent_elsewhere) << LinkState::sent_elsewhere << 0;
 }
@@ -151,21 +151,24 @@ void LinkDecisionsTest::answer_status_data() {
                          << fault_cell(LinkFault::login_refused);
     QTest::newRow("301") << QByteArray("HTTP/1.1 301 Moved Permanently")
                          << fault_cell(LinkFault::sent_elsewhere);
-    QTest::newRow("302") << QByteArray("HTTP/1.1 302 Found") << fault_cell(LinkFault::sent_elsewhere);
+    QTest::newRow("302") << QByteArray("HTTP/1.1 302 Found")
+                         << fault_cell(LinkFault::sent_elsewhere);
     QTest::newRow("307") << QByteArray("HTTP/1.1 307 Temporary Redirect")
                          << fault_cell(LinkFault::sent_elsewhere);
     QTest::newRow("204") << QByteArray("HTTP/1.1 204 No Content")
                          << fault_cell(LinkFault::not_camera);
-    QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found") << fault_cell(LinkFault::not_camera);
+    QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found")
+                         << fault_cell(LinkFault::not_camera);
     QTest::newRow("500") << QByteArray("HTTP/1.1 500 Internal Server Error")
                          << fault_cell(LinkFault::not_camera);
-    QTest::newRow("no HTTP at all") << QByteArray("\xff\xd8\xff\xe0") << fault_cell(LinkFault::not_camera);
+    QTest::newRow("no HTTP at all")
+        << QByteArray("\xff\xd8\xff\xe0") << fault_cell(LinkFault::not_camera);
     QTest::newRow("a code of four digits")
         << QByteArray("HTTP/1.1 2000 OK") << fault_cell(LinkFault::not_camera);
     QTest::newRow("a code that is no number")
         << QByteArray("HTTP/1.1 2x0 OK") << fault_cell(LinkFault::not_camera);
-    QTest::newRow("lower-case protocol") << QByteArray("http/1.1 200 OK")
-                                         << fault_cell(LinkFault::not_camera);
+    QTest::newRow("lower-case protocol")
+        << QByteArray("http/1.1 200 OK") << fault_cell(LinkFault::not_camera);
 }
 
 void LinkDecisionsTest::answer_status() {
@@ -190,10 +193,10 @@ void LinkDecisionsTest::redirect_targets_data() {
     // The password of a user name in the address is never shown, nor the query.
     QTest::newRow("user and password in the address")
         << QByteArray("http://admin:s3cret@10.0.0.9/x?loginpas=s3cret") << QByteArray("10.0.0.9");
-    QTest::newRow("no scheme, host of its own") << QByteArray("//10.0.0.9:81/x")
-                                                << QByteArray("10.0.0.9:81");
-    QTest::newRow("a path on the same camera") << QByteArray("/login.html?loginpas=s3cret")
-                                               << camera;
+    QTest::newRow("no scheme, host of its own")
+        << QByteArray("//10.0.0.9:81/x") << QByteArray("10.0.0.9:81");
+    QTest::newRow("a path on the same camera")
+        << QByteArray("/login.html?loginpas=s3cret") << camera;
     QTest::newRow("a bare file name") << QByteArray("index.html") << camera;
     QTest::newRow("control characters and markup left out")
         << QByteArray("http://10.0.0.9\x1b[2J<b>/") << QByteArray("10.0.0.9[2Jb");

@@ -23,8 +23,12 @@ namespace {
 const QString host = QStringLiteral("192.168.0.100");
 
 const LinkStatus not_live[] = {
-    {LinkState::connecting, 0},    {LinkState::nobody_there, 0}, {LinkState::sends_nothing, 0},
-    {LinkState::login_refused, 0}, {LinkState::not_camera, 0},   {LinkState::picture_lost, 7},
+    {LinkState::connecting, 0},
+    {LinkState::nobody_there, 0},
+    {LinkState::sends_nothing, 0},
+    {LinkState::login_refused, 0},
+    {LinkState::not_camera, 0},
+    {LinkState::picture_lost, 7},
     {LinkState::sent_elsewhere, 0, QStringLiteral("10.0.0.9:8080")},
 };
 

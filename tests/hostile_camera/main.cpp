@@ -73,8 +73,8 @@ private:
 };
 
 std::string picture(long long index) {
-    const QByteArray jpeg = camera_sim::encode_jpeg(
-        camera_sim::scripted_frame(camera_sim::Script::match, index));
+    const QByteArray jpeg =
+        camera_sim::encode_jpeg(camera_sim::scripted_frame(camera_sim::Script::match, index));
     return jpeg.toStdString();
 }
 
@@ -212,7 +212,8 @@ std::map<std::string, Fault> faults(const std::string &redirect_to) {
              c.send("HTTP/1.1 302 Found\r\nLocation: " + redirect_to +
                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
          }},
-        {"png-parts", [](Client &c) { stream(c, [](long long n) { return part(png_picture(n)); }); }},
+        {"png-parts",
+         [](Client &c) { stream(c, [](long long n) { return part(png_picture(n)); }); }},
         {"huge-pictures",
          [](Client &c) { stream(c, [](long long n) { return part(huge_picture(n)); }); }},
     };
@@ -259,8 +260,7 @@ int main(int argc, char **argv) {
     if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 ||
         ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
         ::listen(listener, 16) != 0) {
-        fail("cannot listen on " + host + ":" + std::to_string(port) + ": " +
-             std::strerror(errno));
+        fail("cannot listen on " + host + ":" + std::to_string(port) + ": " + std::strerror(errno));
     }
     std::cout << "ready" << std::endl;
     for (;;) {
