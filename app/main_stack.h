@@ -32,12 +32,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void play(const QString &stream_address);
+    // Captures from `stream_address` unless it already does.
+    void connect_camera(const QString &stream_address);
+    // The camera page's words for the link as it stands.
+    void tell_camera_page();
 
-    LanguageSwitch language_;
     QString settings_file_;
     SubWindowClass *camera_page_ = nullptr;
+    // What the worker captures from; empty before the first try. Holds the password.
+    QString capture_address_;
+    // Last, so that it is made once everything it may reach exists.
+    LanguageSwitch language_;
     WindowClass *game_page_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "camera/camera_host.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <arpa/inet.h>
@@ -73,20 +74,24 @@ QString quoted(const QString &host) {
     if (host.size() <= 2 * shown) {
         return QLatin1Char('\'') + host + QLatin1Char('\'');
     }
-    return QStringLiteral("'%1...' (%2 characters)").arg(host.left(shown)).arg(host.size());
+    return QCoreApplication::translate("CameraHost", "'%1...' (%2 characters)")
+        .arg(host.left(shown))
+        .arg(host.size());
 }
 
 } // namespace
 
 QString camera_host_problem(const QString &host) {
-    const QString ipv4_rule = QStringLiteral(
-        "host %1 is not an IPv4 address: four numbers from 0 to 255, no leading zeros");
+    const QString ipv4_rule = QCoreApplication::translate(
+        "CameraHost", "host %1 is not an IPv4 address: four numbers from 0 to 255, no leading "
+                      "zeros");
     if (!host.isEmpty() && is_dotted_number(host)) {
         return is_ipv4_address(host) ? QString() : ipv4_rule.arg(quoted(host));
     }
     if (!is_host_name(host)) {
-        return QStringLiteral("host %1 is not a host name: labels of 1 to 63 letters, digits or "
-                              "hyphens (no hyphen first or last), 253 characters in all")
+        return QCoreApplication::translate(
+                   "CameraHost", "host %1 is not a host name: labels of 1 to 63 letters, digits "
+                                 "or hyphens (no hyphen first or last), 253 characters in all")
             .arg(quoted(host));
     }
     if (resolver_reads_as_address(host)) {

@@ -5,7 +5,11 @@
 #include "common/regular_file.h"
 #include "common/startup_error.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextCodec>
 
 #include <optional>
@@ -182,25 +186,84 @@ void check_credential(const char *key, const Setting &setting) {
     }
 }
 
+// One source of values: the file at `path` when it exists.
+FileSettings read_settings_file(const QString &path) {
+    if (const std::optional<QByteArray> contents = read_regular_file(path)) {
+        return SettingsFileReader(path).read(*contents);
+    }
+    return {};
+}
+
+// The file's value, or else the saved one.
+std::optional<Setting> either(const std::optional<Setting> &file,
+                              const std::optional<Setting> &saved) {
+    return file ? file : saved;
+}
+
+// Why `value` could not be read back as written from a settings file; empty when it can.
+QString unreadable_value(const QString &value) {
+    for (const QChar c : value) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t')) {
+            return QStringLiteral("holds a control character");
+        }
+    }
+    if (value.size() > CameraSettings::longest_credential) {
+        return QStringLiteral("is longer than a login field");
+    }
+    return QString();
+}
+
 } // namespace
 
-CameraSettings CameraSettings::load(const QString &path) {
+QString CameraSettings::saved_file() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/camera-login.ini");
+}
+
+QString CameraSettings::save(const QString &file, const QString &host, const QString &user,
+                             const QString &password) {
+    const struct {
+        const char *key;
+        const QString &value;
+    } values[] = {{"host", host}, {"user", user}, {"password", password}};
+    QByteArray text = "# The camera last chosen in the login box. camera.ini in the working\n"
+                      "# directory and the VEXLO_CAM_* variables override it.\n[camera]\n";
+    for (const auto &entry : values) {
+        const QString problem = unreadable_value(entry.value);
+        if (!problem.isEmpty()) {
+            return QStringLiteral("the %1 %2").arg(QLatin1String(entry.key), problem);
+        }
+        // Quoted, so that spaces at either end stay; nothing inside is escaped.
+        text += QByteArray(entry.key) + " = \"" + entry.value.toUtf8() + "\"\n";
+    }
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        return QStringLiteral("cannot create the folder of ") + file;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        out.write(text) != text.size() || !out.commit()) {
+        return QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
+    }
+    return QString();
+}
+
+CameraSettings CameraSettings::load(const QString &path, const QString &saved_path) {
     CameraSettings settings;
     // Out of the environment before anything else, so that no process started from here on
     // inherits it, whatever becomes of the settings.
     const std::optional<QByteArray> password_variable = take_environment_secret("VEXLO_CAM_PASS");
-    FileSettings file;
-    if (const std::optional<QByteArray> contents = read_regular_file(path)) {
-        file = SettingsFileReader(path).read(*contents);
-    }
-    Setting host =
-        chosen("VEXLO_CAM_HOST", environment_value("VEXLO_CAM_HOST"), file.host, settings.cam_host);
+    const FileSettings file = read_settings_file(path);
+    const FileSettings saved = read_settings_file(saved_path);
+    Setting host = chosen("VEXLO_CAM_HOST", environment_value("VEXLO_CAM_HOST"),
+                          either(file.host, saved.host), settings.cam_host);
     // A host never holds a space, and one pasted into a variable often brings some along.
     host.value = host.value.trimmed();
-    const Setting user = chosen("VEXLO_CAM_ID", environment_value("VEXLO_CAM_ID"), file.user,
-                                settings.cam_default_id);
+    const Setting user = chosen("VEXLO_CAM_ID", environment_value("VEXLO_CAM_ID"),
+                                either(file.user, saved.user), settings.cam_default_id);
     const Setting password =
-        chosen("VEXLO_CAM_PASS", password_variable, file.password, settings.cam_default_pass);
+        chosen("VEXLO_CAM_PASS", password_variable, either(file.password, saved.password),
+               settings.cam_default_pass);
     const QString host_problem = camera_host_problem(host.value);
     if (!host_problem.isEmpty()) {
         refuse(host.origin, host_problem);

@@ -3,9 +3,10 @@
 #include <QString>
 
 // Where the camera is and which credentials the login dialog starts with.
-// Read from `camera.ini` in the working directory; each value can be overridden by an
-// environment variable. A missing file means the defaults. The password's variable,
-// VEXLO_CAM_PASS, is taken out of the process environment as it is read.
+// Each value comes from the first of: an environment variable, `camera.ini` in the working
+// directory, the login last chosen in the login box (kept in the user's configuration
+// folder, see `saved_file`), the default. A missing file gives nothing. The password's
+// variable, VEXLO_CAM_PASS, is taken out of the process environment as it is read.
 struct CameraSettings {
     static constexpr const char *file_name = "camera.ini";
     static constexpr const char *default_host = "192.168.0.100";
@@ -22,5 +23,16 @@ struct CameraSettings {
     // UTF-8, a line or key the file does not know, a key given twice, a half-quoted value, a
     // credential longer than its login field, a host that is not an IPv4 address or host
     // name.
-    static CameraSettings load(const QString &path = QString::fromLatin1(file_name));
+    // The saved login is read by the same rules as `path`.
+    static CameraSettings load(const QString &path = QString::fromLatin1(file_name),
+                               const QString &saved = saved_file());
+
+    // The login box's file in the user's configuration folder.
+    static QString saved_file();
+    // Keeps the login box's choice in `file`, in the same format, readable by the user
+    // alone (mode 0600) from before the password is written. Returns why it could not, or
+    // an empty string. A value the reader would refuse (a control character, too long) is
+    // not written.
+    static QString save(const QString &file, const QString &host, const QString &user,
+                        const QString &password);
 };

@@ -182,9 +182,11 @@ void LinkStatusViewTest::a_refused_login_is_fixed_from_the_game_page() {
     QCOMPARE(program.window().currentWidget(), &program.game_page());
     login.findChild<QLineEdit *>(QStringLiteral("pass_txt"))->setText(QStringLiteral("n3w"));
     login.findChild<QPushButton *>(QStringLiteral("dialog_login"))->click();
-    QVERIFY(!login.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(program.game_page().camthread()->link_monitor().status().state,
                               LinkState::live, 3000);
+    // The box says so, then closes by itself.
+    QCOMPARE(program.camera_page().camera_status_text(), QStringLiteral("Connected"));
+    QTRY_VERIFY_WITH_TIMEOUT(!login.isVisible(), 3000);
     QVERIFY(view.isHidden());
     QVERIFY(view.shown_text().isEmpty());
     QVERIFY(!program.game_page().shown_picture().isNull());

@@ -45,12 +45,12 @@ class LoginDialogTest : public QObject {
 private slots:
     void children_data();
     void children();
-    void focus_starts_in_the_user_id_and_tab_goes_round();
+    void focus_starts_in_the_address_and_tab_goes_round();
     void caution_note_takes_no_input();
     void fields_use_gulim_15_and_mask_the_password();
     void login_button_opens_a_frameless_application_modal_dialog();
-    void return_presses_login_and_closes_data();
-    void return_presses_login_and_closes();
+    void return_presses_login_data();
+    void return_presses_login();
     void escape_keeps_the_typed_texts_and_play_uses_them();
     void play_without_the_dialog_uses_the_defaults();
     void play_with_emptied_fields_goes_ahead();
@@ -72,12 +72,29 @@ void LoginDialogTest::children_data() {
         << "QLabel"
         << "Login_Dialog" << QRect(70, 30, 309, 21)
         << "border-image: url(:/login/image/LOGIN FOR CAMERA CONNECTION.png);";
-    QTest::newRow("group_Box1") << "group_Box1"
+    QTest::newRow("group_Box0") << "group_Box0"
                                 << "QGroupBox"
                                 << "Login_Dialog" << QRect(50, 60, 357, 43) << box;
+    QTest::newRow("group_Box1") << "group_Box1"
+                                << "QGroupBox"
+                                << "Login_Dialog" << QRect(50, 142, 357, 43) << box;
     QTest::newRow("group_Box2") << "group_Box2"
                                 << "QGroupBox"
-                                << "Login_Dialog" << QRect(50, 120, 357, 43) << box;
+                                << "Login_Dialog" << QRect(50, 202, 357, 43) << box;
+    QTest::newRow("host_label")
+        << "host_label"
+        << "QLabel"
+        << "group_Box0" << QRect(20, 13, 107, 22)
+        << "QLabel{border-image: url(:/login/image/ADDRESS.png); background-color: #FFFFFF;}";
+    QTest::newRow("host_txt") << "host_txt"
+                              << "QLineEdit"
+                              << "group_Box0" << QRect(170, 10, 175, 25) << line_edit;
+    QTest::newRow("host_problem") << "host_problem"
+                                  << "QLabel"
+                                  << "Login_Dialog" << QRect(56, 104, 345, 36) << "color: #B72129;";
+    QTest::newRow("login_status") << "login_status"
+                                  << "QLabel"
+                                  << "Login_Dialog" << QRect(40, 314, 359, 40) << "color: #522500;";
     QTest::newRow("id_label")
         << "id_label"
         << "QLabel"
@@ -96,11 +113,11 @@ void LoginDialogTest::children_data() {
                               << "group_Box2" << QRect(170, 10, 140, 25) << line_edit;
     QTest::newRow("dialog_login") << "dialog_login"
                                   << "QPushButton"
-                                  << "Login_Dialog" << QRect(135, 190, 169, 47)
+                                  << "Login_Dialog" << QRect(135, 262, 169, 47)
                                   << "border-image: url(:/login/image/login.png)";
     QTest::newRow("caution_txt") << "caution_txt"
                                  << "QTextEdit"
-                                 << "Login_Dialog" << QRect(60, 260, 314, 67)
+                                 << "Login_Dialog" << QRect(60, 360, 314, 67)
                                  << "border-image: url(:/login/image/Info Icon.png);";
 }
 
@@ -131,36 +148,38 @@ void LoginDialogTest::children() {
     }
 }
 
-void LoginDialogTest::focus_starts_in_the_user_id_and_tab_goes_round() {
+void LoginDialogTest::focus_starts_in_the_address_and_tab_goes_round() {
     const ProgramWindow program(camera_at(no_camera));
     QDialog *dialog = program.camera_page().login_dialog();
+    QLineEdit *host_txt = field(program, "host_txt");
     QLineEdit *id_txt = field(program, "id_txt");
     QLineEdit *pass_txt = field(program, "pass_txt");
     auto *login = dialog->findChild<QPushButton *>(QStringLiteral("dialog_login"));
     open_login(program);
-    QTRY_COMPARE(QApplication::focusWidget(), id_txt);
-    // Typing replaces the pre-filled user ID.
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ref7"));
-    QCOMPARE(id_txt->text(), QStringLiteral("ref7"));
+    QTRY_COMPARE(QApplication::focusWidget(), host_txt);
+    QCOMPARE(host_txt->text(), no_camera);
+    // Typing replaces the pre-filled address.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("127.0.4.21"));
+    QCOMPARE(host_txt->text(), QStringLiteral("127.0.4.21"));
 
-    const QList<QWidget *> forward{pass_txt, login, id_txt, pass_txt};
+    const QList<QWidget *> forward{id_txt, pass_txt, login, host_txt, id_txt};
     for (QWidget *next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    const QList<QWidget *> backward{id_txt, login, pass_txt};
+    const QList<QWidget *> backward{host_txt, login, pass_txt, id_txt};
     for (QWidget *next : backward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    // Closed with the focus on LOGIN and opened again: back in the user ID.
+    // Closed with Escape from the password and opened again: back in the address.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), login);
-    QTest::keyClick(login, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), pass_txt);
+    QTest::keyClick(pass_txt, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     page_button(program, "cam_login_btn")->click();
-    QCOMPARE(dialog->focusWidget(), id_txt);
-    QCOMPARE(id_txt->selectedText(), QStringLiteral("ref7"));
+    QCOMPARE(dialog->focusWidget(), host_txt);
+    QCOMPARE(host_txt->selectedText(), QStringLiteral("127.0.4.21"));
     dialog->hide();
 }
 
@@ -218,9 +237,9 @@ void LoginDialogTest::login_button_opens_a_frameless_application_modal_dialog() 
     QDialog *dialog = program.camera_page().login_dialog();
     open_login(program);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Login"));
-    QCOMPARE(dialog->size(), QSize(439, 346));
-    QCOMPARE(dialog->minimumSize(), QSize(439, 346));
-    QCOMPARE(dialog->maximumSize(), QSize(439, 346));
+    QCOMPARE(dialog->size(), QSize(439, 440));
+    QCOMPARE(dialog->minimumSize(), QSize(439, 440));
+    QCOMPARE(dialog->maximumSize(), QSize(439, 440));
     QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     QCOMPARE(QApplication::activeModalWidget(), dialog);
     // A parentless widget is always a window; of the hints only "frameless" is set.
@@ -232,13 +251,14 @@ void LoginDialogTest::login_button_opens_a_frameless_application_modal_dialog() 
     dialog->hide();
 }
 
-void LoginDialogTest::return_presses_login_and_closes_data() {
+void LoginDialogTest::return_presses_login_data() {
     QTest::addColumn<QString>("field_name");
+    QTest::newRow("in the address") << "host_txt";
     QTest::newRow("in the user ID") << "id_txt";
     QTest::newRow("in the password") << "pass_txt";
 }
 
-void LoginDialogTest::return_presses_login_and_closes() {
+void LoginDialogTest::return_presses_login() {
     QFETCH(QString, field_name);
     const ProgramWindow program(camera_at(no_camera));
     QDialog *dialog = program.camera_page().login_dialog();
@@ -249,7 +269,13 @@ void LoginDialogTest::return_presses_login_and_closes() {
     line->setFocus();
     QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(pressed.count(), 1);
-    QVERIFY(!dialog->isVisible());
+    // The camera is tried at once; nothing answers, and the box stays up to say so.
+    QVERIFY(program.game_page().camthread()->isRunning());
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("login_status"));
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("takes the connection")), 3000);
+    QVERIFY2(status->text().contains(no_camera), qPrintable(status->text()));
+    QVERIFY(dialog->isVisible());
+    dialog->hide();
 }
 
 void LoginDialogTest::escape_keeps_the_typed_texts_and_play_uses_them() {
@@ -294,7 +320,7 @@ void LoginDialogTest::play_with_emptied_fields_goes_ahead() {
         .login_dialog()
         ->findChild<QPushButton *>(QStringLiteral("dialog_login"))
         ->click();
-    QVERIFY(!program.camera_page().login_dialog()->isVisible());
+    program.camera_page().login_dialog()->hide();
     press_play(program);
     QCOMPARE(program.camera_page().stream_address(),
              QStringLiteral("http://127.0.4.20:9527/videostream.cgi?loginuse=&loginpas="));

@@ -95,22 +95,26 @@ void OperatorOnXTest::login_box_takes_typing() {
     Operator op(program);
     QVERIFY2(op.open_login_dialog(), op.failure());
 
-    // Straight into the user ID, wrong first; Tab to the password, on to LOGIN and round to
-    // the user ID again, which is then put right. A Tab that stopped at the caution note would
-    // leave the wrong user ID, and the camera would send nothing.
+    // The box opens in the address, which holds the camera's. Tab to the user ID, wrong
+    // first; Tab to the password, on to LOGIN, round by the address to the user ID again,
+    // which is then put right. A Tab that stopped at the caution note would leave the wrong
+    // user ID, and the camera would send nothing.
+    program.key(QStringLiteral("Tab"));
     program.type(QStringLiteral("wrong"));
     program.key(QStringLiteral("Tab"));
     program.type(QStringLiteral("k2"));
     program.key(QStringLiteral("Tab"));
     program.key(QStringLiteral("Tab"));
+    program.key(QStringLiteral("Tab"));
+    program.key(QStringLiteral("ctrl+a"));
     program.type(QStringLiteral("ref7"));
-    // Tab, Tab: LOGIN, pressed with the space bar.
+    // Tab, Tab: LOGIN, pressed with the space bar. The camera answers, and the box closes.
     program.key(QStringLiteral("Tab"));
     program.key(QStringLiteral("Tab"));
     program.key(QStringLiteral("space"));
     QVERIFY2(
         program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms),
-        "LOGIN did not close the login box");
+        "the login box did not close once the camera answered");
 
     QVERIFY2(op.press_play() && op.close_help() && op.press_start(), op.failure());
     QVERIFY2(op.wait_for_line("game start"), program.standard_output().constData());

@@ -278,8 +278,7 @@ void ShutdownTest::dialogs_still_block_the_window() {
              "play was taken while the login dialog was open");
 
     // The same click works once the dialog is gone, so it was the dialog that held it back.
-    const TopLevelWindow login = program.window_sized(login_size);
-    program.click(login.geometry.topLeft() + login_button_centre);
+    program.key(QStringLiteral("Escape"));
     QVERIFY(
         program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms));
     QVERIFY2(op.press_play(), op.failure());

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
 <context>
+    <name>CameraHost</name>
+    <message>
+        <source>&apos;%1...&apos; (%2 characters)</source>
+        <translation>&apos;%1...&apos;(%2자)</translation>
+    </message>
+    <message>
+        <source>host %1 is not an IPv4 address: four numbers from 0 to 255, no leading zeros</source>
+        <translation>주소 %1은(는) IPv4 주소가 아닙니다. 0에서 255까지의 숫자 네 개를 앞자리 0 없이 점으로 이어 써 주세요.</translation>
+    </message>
+    <message>
+        <source>host %1 is not a host name: labels of 1 to 63 letters, digits or hyphens (no hyphen first or last), 253 characters in all</source>
+        <translation>주소 %1은(는) 호스트 이름이 아닙니다. 영문자, 숫자, 하이픈으로 된 1~63자 부분(하이픈으로 시작하거나 끝나지 않게)을 점으로 이어 모두 253자 이내로 써 주세요.</translation>
+    </message>
+</context>
+<context>
     <name>LinkStatus</name>
     <message>
         <source>Connecting to the camera at %1…</source>
@@ -55,6 +70,13 @@
     <message>
         <source>cannot write to its file</source>
         <translation>파일에 쓸 수 없습니다</translation>
+    </message>
+</context>
+<context>
+    <name>SubWindowClass</name>
+    <message>
+        <source>Connected</source>
+        <translation>연결되었습니다</translation>
     </message>
 </context>
 <context>

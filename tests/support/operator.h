@@ -13,12 +13,12 @@
 namespace test_support {
 
 // The program's fixed dialog sizes.
-const QSize login_size(439, 346);
+const QSize login_size(439, 440);
 const QSize help_size(949, 718);
 const QSize overlay_size(439, 524);           // prompt, kick-off and result alike
 const QRect help_yes_rect(423, 666, 104, 40); // within the help sheet
 const QPoint help_yes_centre = help_yes_rect.center();
-const QPoint login_button_centre(135 + 169 / 2, 190 + 47 / 2);
+const QPoint login_button_centre(135 + 169 / 2, 262 + 47 / 2);
 
 constexpr int step_timeout_ms = 15000;
 // How long a click that should do nothing is given to show that it did something.
