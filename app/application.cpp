@@ -101,6 +101,11 @@ int run_application(int argc, char **argv) {
         }
         QApplication app(argc, argv);
         const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
+        // One line, and the page's mark: the match goes on without sound.
+        QObject::connect(
+            &widget->game_page()->sounds(), &MatchSounds::unavailable, [](const QString &reason) {
+                std::cerr << "vexlo-cup: no sound: " << reason.toStdString() << std::endl;
+            });
         // Both close the window instead of ending the process, so that every way out runs
         // the window's shutdown.
         const CloseRequestFilter close_requests(widget.get());

@@ -17,7 +17,7 @@ struct Entry {
     int highest;
 };
 
-// The ranges are those of the page's sliders, colour pictures and clock boxes.
+// The ranges are those of the page's sliders, colour pictures, clock boxes and sound button.
 const Entry entries[] = {
     {"colour/hue", &KeptSettings::hue, 0, 30},
     {"colour/saturation", &KeptSettings::saturation, 0, 255},
@@ -26,6 +26,7 @@ const Entry entries[] = {
     {"teams/team2_color", &KeptSettings::team2_color, 0, 3},
     {"clock/playtime_minutes", &KeptSettings::playtime_minutes, 0, 60},
     {"clock/playtime_seconds", &KeptSettings::playtime_seconds, 0, 59},
+    {"sound/muted", &KeptSettings::sound_muted, 0, 1},
 };
 
 } // namespace

@@ -17,6 +17,8 @@ struct KeptSettings {
     // The length of the last match started.
     int playtime_minutes = 5;
     int playtime_seconds = 0;
+    // 1 while the match's sounds are muted.
+    int sound_muted = 0;
 
     bool operator==(const KeptSettings &other) const;
 };

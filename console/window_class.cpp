@@ -11,9 +11,11 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QThread>
@@ -39,6 +41,11 @@ const char *const team2_pictures[] = {
 constexpr int team_picture_count = 4;
 constexpr int record_note_height = 30;
 constexpr int longest_clock_seconds = 60 * 60 + 59;
+// The sound controls share the view toggle's panel, the top row being the audience's: the
+// speaker button, at the help button's size, below ON/OFF; the "no sound" mark above the
+// spectacles.
+const QRect sound_button_place(1233, 680, 56, 56);
+const QRect sound_note_place(1201, 466, 120, 28);
 
 } // namespace
 
@@ -175,6 +182,8 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
 
     audience_ = std::make_unique<AudienceControls>(this, board_state_, memory.settings_file,
                                                    memory.record_folder);
+    sounds_ = std::make_unique<MatchSounds>(kept.sound_muted == 1);
+    make_sound_controls();
 
     if (memory.last_match.unfinished) {
         take_up(*memory.last_match.unfinished);
@@ -294,6 +303,62 @@ void WindowClass::team2_change() {
     keep_settings();
 }
 
+void WindowClass::make_sound_controls() {
+    sound_btn_ = new QPushButton(centralWidget());
+    sound_btn_->setObjectName(QStringLiteral("sound_btn"));
+    sound_btn_->setGeometry(sound_button_place);
+    sound_btn_->setCursor(Qt::PointingHandCursor);
+    sound_btn_->setFocusPolicy(Qt::NoFocus);
+    sound_btn_->setToolTip(tr("Sound on or off (M)"));
+    set_sound_button_picture();
+    connect(sound_btn_, &QPushButton::clicked, this, &WindowClass::toggle_sound);
+    auto *mute_key = new QShortcut(QKeySequence(Qt::Key_M), this);
+    connect(mute_key, &QShortcut::activated, this, &WindowClass::toggle_sound);
+    time_min_->installEventFilter(this);
+    time_sec_->installEventFilter(this);
+
+    sound_note_ = new QLabel(tr("no sound"), centralWidget());
+    sound_note_->setObjectName(QStringLiteral("sound_note"));
+    sound_note_->setGeometry(sound_note_place);
+    sound_note_->setAlignment(Qt::AlignCenter);
+    sound_note_->setStyleSheet(
+        QStringLiteral("QLabel{color: #FFFFFF; background-color: #B79501; border-radius: 14px;}"));
+    QFont note_font(QStringLiteral("DejaVu Sans"));
+    note_font.setPointSize(11);
+    note_font.setBold(true);
+    sound_note_->setFont(note_font);
+    sound_note_->setToolTip(tr("No sound device or sound server answered: the match goes on "
+                               "without sound."));
+    sound_note_->hide();
+    connect(sounds_.get(), &MatchSounds::unavailable, sound_note_, &QLabel::show);
+}
+
+bool WindowClass::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        (watched == time_min_ || watched == time_sec_)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_M && key->modifiers() == Qt::NoModifier) {
+            // Not taken: the clock boxes hold digits only.
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void WindowClass::set_sound_button_picture() {
+    sound_btn_->setStyleSheet(
+        sounds_->muted()
+            ? QStringLiteral("QPushButton{border-image: url(:/image/image/Sound_off.png);}")
+            : QStringLiteral("QPushButton{border-image: url(:/image/image/Sound_on.png);}"));
+}
+
+void WindowClass::toggle_sound() {
+    sounds_->set_muted(!sounds_->muted());
+    set_sound_button_picture();
+    keep_settings();
+}
+
 void WindowClass::keep_settings() {
     tell_audience_soon();
     KeptSettings kept;
@@ -304,6 +369,7 @@ void WindowClass::keep_settings() {
     kept.team2_color = team2_color;
     kept.playtime_minutes = playtime_minutes_;
     kept.playtime_seconds = playtime_seconds_;
+    kept.sound_muted = sounds_->muted() ? 1 : 0;
     // Told once: the match goes on, and a slider dragged would repeat it many times a second.
     if (!settings_->save(kept) && !settings_failure_told_) {
         std::cerr << "vexlo-cup: the settings cannot be saved in "
@@ -328,6 +394,7 @@ void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
     const MatchMoment moment{std::max(user_time, 0), team1_num_->text().toInt(),
                              team2_num_->text().toInt()};
     const int team_number = team ? static_cast<int>(*team) : 0;
+    sounds_->hear(event, moment);
     if (event == MatchEvent::goal && team) {
         board_state_.add_goal(*team, moment.seconds_left);
         // Out before the record waits for the disk and the referee pauses after the goal.

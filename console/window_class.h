@@ -3,6 +3,7 @@
 #include "camera/frame.h"
 #include "common/board_state.h"
 #include "common/match_state.h"
+#include "console/match_sounds.h"
 #include "console/overlay_dialog.h"
 #include "console/page_blur_effect.h"
 #include "console/page_layers.h"
@@ -66,6 +67,8 @@ public:
     // The match as the audience's board, the live page and other watchers see it.
     const BoardState &board_state() const { return board_state_; }
     AudienceControls &audience() const { return *audience_; }
+    // The whistle, horns and beeps of the match, and whether they can be heard.
+    const MatchSounds &sounds() const { return *sounds_; }
 
 public slots:
     // One frame from the camera: detection, the referee's step, then the picture shown.
@@ -96,9 +99,17 @@ public slots:
     void dialog_close() override;
     void finish_game();
 
+    // The speaker button and the M key: sound on or muted, kept for the next run.
+    void toggle_sound();
+
     // The camera's live picture stopped or came back.
     void picture_lost();
     void picture_back();
+
+protected:
+    // Lets M through the clock boxes, whose text field would otherwise keep every letter key
+    // from the page's shortcuts while it has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The operator clicked the status while the camera refuses the login.
@@ -127,6 +138,8 @@ private:
     void tell_audience_soon();
     // `scoring_now`: the team whose goal is being counted.
     void tell_audience(std::optional<Team> scoring_now = std::nullopt);
+    void make_sound_controls();
+    void set_sound_button_picture();
 
     GameFlags &flags_;
     BallMatchFields ball_fields_;
@@ -175,6 +188,10 @@ private:
     QString last_record_failure_;
     LinkStatusView *link_status_ = nullptr;
     QLabel *record_note_ = nullptr;
+    std::unique_ptr<MatchSounds> sounds_;
+    QPushButton *sound_btn_ = nullptr;
+    // Shown when this run has no sound to play.
+    QLabel *sound_note_ = nullptr;
     // Declared after the dialogs it watches, so that it goes first.
     std::unique_ptr<PageLayers> layers_;
     BoardState board_state_;

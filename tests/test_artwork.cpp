@@ -43,6 +43,8 @@ const Entry collection[] = {
     {":/image/image/hover_Reset_button.png", 194, 90, Ground::transparent, true},
     {":/image/image/Help_button.png", 80, 80, Ground::transparent, false},
     {":/image/image/Help_button_click.png", 80, 80, Ground::transparent, false},
+    {":/image/image/Sound_on.png", 80, 80, Ground::transparent, false},
+    {":/image/image/Sound_off.png", 80, 80, Ground::transparent, false},
     {":/image/image/camera_change.png", 166, 141, Ground::transparent, false},
     {":/image/image/Change_camera_button.png", 166, 141, Ground::transparent, false},
     {":/image/image/ON-OFF.png", 86, 26, Ground::transparent, true},

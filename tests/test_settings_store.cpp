@@ -38,13 +38,15 @@ void SettingsStoreTest::first_run_has_the_start_values() {
     QCOMPARE(kept.team2_color, 0);
     QCOMPARE(kept.playtime_minutes, 5);
     QCOMPARE(kept.playtime_seconds, 0);
+    QCOMPARE(kept.sound_muted, 0);
 }
 
 void SettingsStoreTest::round_trip() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("s.conf"));
-    // Hue, saturation, value, team 1 and team 2 colours, minutes, seconds: each at an end.
-    const KeptSettings changed{30, 0, 255, 3, 1, 60, 59};
+    // Hue, saturation, value, team 1 and team 2 colours, minutes, seconds, muted: each at an
+    // end.
+    const KeptSettings changed{30, 0, 255, 3, 1, 60, 59, 1};
     QVERIFY(SettingsStore(file).save(changed));
     QVERIFY(SettingsStore(file).load() == changed);
 
@@ -52,6 +54,7 @@ void SettingsStoreTest::round_trip() {
     again.hue = 0;
     again.playtime_minutes = 0;
     again.playtime_seconds = 1;
+    again.sound_muted = 0;
     QVERIFY(SettingsStore(file).save(again));
     const KeptSettings loaded = SettingsStore(file).load();
     QVERIFY(loaded == again);
@@ -76,8 +79,9 @@ void SettingsStoreTest::damaged_values_read_as_a_first_run_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<KeptSettings>("expected");
     const QByteArray good = "[colour]\nhue=20\nsaturation=100\nvalue=90\n[teams]\nteam1_color=2\n"
-                            "team2_color=3\n[clock]\nplaytime_minutes=7\nplaytime_seconds=30\n";
-    const KeptSettings stored{20, 100, 90, 2, 3, 7, 30};
+                            "team2_color=3\n[clock]\nplaytime_minutes=7\nplaytime_seconds=30\n"
+                            "[sound]\nmuted=1\n";
+    const KeptSettings stored{20, 100, 90, 2, 3, 7, 30, 1};
     const auto with = [&](int KeptSettings::*field, int value) {
         KeptSettings kept = stored;
         kept.*field = value;
@@ -97,6 +101,10 @@ void SettingsStoreTest::damaged_values_read_as_a_first_run_data() {
         << with(&KeptSettings::playtime_seconds, 0);
     QTest::newRow("minutes missing") << QByteArray(good).replace("playtime_minutes=7\n", "")
                                      << with(&KeptSettings::playtime_minutes, 5);
+    QTest::newRow("muted neither on nor off")
+        << QByteArray(good).replace("muted=1", "muted=2") << with(&KeptSettings::sound_muted, 0);
+    QTest::newRow("muted as a word")
+        << QByteArray(good).replace("muted=1", "muted=true") << with(&KeptSettings::sound_muted, 0);
     QTest::newRow("a fraction") << QByteArray(good).replace("saturation=100", "saturation=100.5")
                                 << with(&KeptSettings::saturation, 150);
 }
@@ -115,6 +123,7 @@ void SettingsStoreTest::damaged_values_read_as_a_first_run() {
     QCOMPARE(loaded.team2_color, expected.team2_color);
     QCOMPARE(loaded.playtime_minutes, expected.playtime_minutes);
     QCOMPARE(loaded.playtime_seconds, expected.playtime_seconds);
+    QCOMPARE(loaded.sound_muted, expected.sound_muted);
 }
 
 // What lies under the settings file's name.

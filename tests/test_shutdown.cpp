@@ -165,7 +165,8 @@ void ShutdownTest::ask_to_end(ProgramOnX &program, Ending ending) {
 void ShutdownTest::expect_clean_exit(ProgramOnX &program) {
     QVERIFY2(program.wait_for_exit(exit_timeout_ms), "the program is still running");
     // Nothing but the match's event lines, on standard output alone.
-    QVERIFY2(program.standard_error().isEmpty(), program.standard_error().constData());
+    QVERIFY2(without_no_sound_line(program.standard_error()).isEmpty(),
+             program.standard_error().constData());
     const QRegularExpression event_line(
         QStringLiteral("^(game start|Put the ball in the center|"
                        "Team[12] wins! score \\[ team1 : \\d+  team2 : \\d+ \\])$"));

@@ -362,7 +362,7 @@ void StartupTest::installed_program_finds_its_forms_from_any_folder() {
     const ProgramRun started =
         run_program(elsewhere.path(), 3000, program_environment(), {}, program);
     QVERIFY2(!started.finished, started.err.constData());
-    QVERIFY2(!started.err.contains("vexlo-cup: "), started.err.constData());
+    QVERIFY2(!without_no_sound_line(started.err).contains("vexlo-cup: "), started.err.constData());
 
     // A form in the working directory comes first, even a broken one.
     write_file(elsewhere.filePath(QStringLiteral("untitled.ui")), "not a form");

@@ -13,6 +13,9 @@ packages=(
   fonts-nanum fonts-dejavu-core fonts-comfortaa
   xvfb xauth xdotool imagemagick x11-utils
   clang-format
+  # Sound: the effects and their back-ends; a private sound server, recording and measuring
+  # for the tests.
+  qtmultimedia5-dev libqt5multimedia5-plugins pulseaudio pulseaudio-utils sox
 )
 
 declare -A installed=()

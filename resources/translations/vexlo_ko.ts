@@ -103,5 +103,17 @@ It shows how bright the colour is.</source>
         <source>Match record not saved: %1</source>
         <translation>경기 기록이 저장되지 않았습니다: %1</translation>
     </message>
+    <message>
+        <source>Sound on or off (M)</source>
+        <translation>소리 켜기/끄기 (M)</translation>
+    </message>
+    <message>
+        <source>no sound</source>
+        <translation>소리 없음</translation>
+    </message>
+    <message>
+        <source>No sound device or sound server answered: the match goes on without sound.</source>
+        <translation>소리 장치나 사운드 서버가 응답하지 않습니다. 경기는 소리 없이 진행됩니다.</translation>
+    </message>
 </context>
 </TS>

@@ -55,6 +55,16 @@ QProcessEnvironment program_environment() {
     return environment;
 }
 
+QByteArray without_no_sound_line(const QByteArray &error_output) {
+    QByteArray kept;
+    for (const QByteArray &line : error_output.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("vexlo-cup: no sound: ")) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
+
 ProgramRun run_program(const QString &working_dir, int timeout_ms,
                        const QProcessEnvironment &environment, const QStringList &arguments,
                        const QString &program) {

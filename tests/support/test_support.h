@@ -38,6 +38,10 @@ private:
 // from the developer's shell.
 QProcessEnvironment program_environment();
 
+// Standard error without the line the program writes when it has no sound to play, as it has
+// none under test unless the test starts a sound server.
+QByteArray without_no_sound_line(const QByteArray &error_output);
+
 struct ProgramRun {
     bool finished = false; // false: killed after the timeout
     int exit_code = -1;

@@ -26,16 +26,58 @@ QImage word_bar_picture(const QSize &size, const QColor &bar, const QString &wor
     return image;
 }
 
+// The round buttons of the page's top row: a disc over its dark yellow shadow, filling the
+// picture's width.
+void round_button(QPainter &painter, const QSize &size, const QColor &disc) {
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    const qreal r = size.width() / 2.0 - 1;
+    shapes::disc(painter, c + QPointF(0, 2), r - 1, palette::dark_yellow);
+    shapes::disc(painter, c - QPointF(0, 1), r - 2, disc);
+}
+
 QImage help_disc(const QSize &size, const QColor &disc, const QColor &mark) {
     QImage image = blank_canvas(size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF c(size.width() / 2.0, size.height() / 2.0);
     const qreal r = size.width() / 2.0 - 1;
-    shapes::disc(painter, c + QPointF(0, 2), r - 1, palette::dark_yellow);
-    shapes::disc(painter, c - QPointF(0, 1), r - 2, disc);
+    round_button(painter, size, disc);
     ink::draw_word(painter, {QStringLiteral("?"), ink::english(120), mark, 9},
                    QRectF(c.x() - r, c.y() - r * 0.5 - 1, 2 * r, r));
+    return image;
+}
+
+// The sound button: a brown speaker on the help button's white disc, with its sound waves when
+// the sound is on and a coral cross when it is muted.
+QImage speaker_disc(const QSize &size, bool sound_on) {
+    QImage image = blank_canvas(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    const qreal r = size.width() / 2.0 - 1;
+    round_button(painter, size, palette::white);
+    const qreal u = r / 14; // the speaker is laid out on a grid of fourteenths of the radius
+    const QPointF centre = c - QPointF(2.4 * u, 1);
+    QPolygonF speaker;
+    speaker << centre + QPointF(-4.2 * u, -1.8 * u) << centre + QPointF(-1.6 * u, -1.8 * u)
+            << centre + QPointF(2.2 * u, -5.0 * u) << centre + QPointF(2.2 * u, 5.0 * u)
+            << centre + QPointF(-1.6 * u, 1.8 * u) << centre + QPointF(-4.2 * u, 1.8 * u);
+    painter.setPen(QPen(palette::brown, 1.6 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(palette::brown);
+    painter.drawPolygon(speaker);
+    painter.setBrush(Qt::NoBrush);
+    if (sound_on) {
+        for (const qreal radius : {4.6 * u, 7.8 * u}) {
+            const QRectF arc(centre.x() + 2.2 * u - radius, centre.y() - radius, 2 * radius,
+                             2 * radius);
+            painter.drawArc(arc, -45 * 16, 90 * 16);
+        }
+    } else {
+        painter.setPen(QPen(palette::coral, 1.8 * u, Qt::SolidLine, Qt::RoundCap));
+        const QPointF cross = centre + QPointF(7.0 * u, 0);
+        painter.drawLine(cross + QPointF(-2.4 * u, -2.4 * u), cross + QPointF(2.4 * u, 2.4 * u));
+        painter.drawLine(cross + QPointF(-2.4 * u, 2.4 * u), cross + QPointF(2.4 * u, -2.4 * u));
+    }
     return image;
 }
 
@@ -152,6 +194,16 @@ QList<Picture> control_pictures() {
          "Help_button_click.png",
          {80, 80},
          [](const QSize &s) { return help_disc(s, dark_yellow, yellow); },
+         false},
+        {"image",
+         "Sound_on.png",
+         {80, 80},
+         [](const QSize &s) { return speaker_disc(s, true); },
+         false},
+        {"image",
+         "Sound_off.png",
+         {80, 80},
+         [](const QSize &s) { return speaker_disc(s, false); },
          false},
         {"image",
          "camera_change.png",

@@ -55,6 +55,17 @@ for kind in CONFIG DATA CACHE STATE; do
   export "XDG_${kind}_HOME=$runtime/$kind"
 done
 
+# A sound server of its own with one null sink: the pictures show the page with its sound,
+# and the kick-off's whistle plays on nobody's speakers.
+mkdir -p "$runtime/pulse"
+HOME="$runtime" PULSE_RUNTIME_PATH="$runtime/pulse" pulseaudio -n --daemonize=no \
+  --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --log-level=error \
+  -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1 socket=$runtime/pulse/native" \
+  >/dev/null 2>&1 &
+pids+=($!)
+export PULSE_SERVER="unix:$runtime/pulse/native"
+for _ in $(seq 50); do [ -S "$runtime/pulse/native" ] && break; sleep 0.1; done
+
 if [ -x "$build/vexlo-camera-sim" ]; then
   "$build/vexlo-camera-sim" --host "$camera_host" --port 9527 --script centre >/dev/null 2>&1 &
   pids+=($!)

@@ -1,0 +1,150 @@
+#include "console/match_sounds.h"
+
+#include "resources/sounds.h"
+
+#include <QSoundEffect>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+constexpr int countdown_seconds = 5;
+
+const char *const cue_files[] = {
+    "qrc:/sound/whistle.wav",
+    "qrc:/sound/goal_horn.wav",
+    "qrc:/sound/countdown_beep.wav",
+    "qrc:/sound/final_horn.wav",
+};
+
+// While the effects load, the back-end's messages from this thread are kept instead of being
+// printed: with no sound server it writes one for the engine and one for every effect.
+class BackendMessages {
+public:
+    explicit BackendMessages(QString &first) : first_(first) {
+        kept_ = this;
+        previous_ = qInstallMessageHandler(&BackendMessages::take);
+    }
+    ~BackendMessages() {
+        qInstallMessageHandler(previous_);
+        kept_ = nullptr;
+    }
+    BackendMessages(const BackendMessages &) = delete;
+    BackendMessages &operator=(const BackendMessages &) = delete;
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (kept_ && QThread::currentThread() == kept_->thread_) {
+            if (kept_->first_.isEmpty()) {
+                kept_->first_ = text;
+            }
+            return;
+        }
+        if (previous_) {
+            previous_(type, context, text);
+        }
+    }
+
+    static inline BackendMessages *kept_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    QString &first_;
+    QThread *thread_ = QThread::currentThread();
+};
+
+} // namespace
+
+std::optional<SoundCue> cue_for(MatchEvent event, const MatchMoment &before,
+                                const MatchMoment &now) {
+    switch (event) {
+    case MatchEvent::kickoff:
+        return SoundCue::whistle;
+    case MatchEvent::goal:
+        return SoundCue::goal_horn;
+    case MatchEvent::score:
+        if (now.team1 + now.team2 > before.team1 + before.team2) {
+            return SoundCue::goal_horn;
+        }
+        return std::nullopt;
+    case MatchEvent::clock:
+        if (now.seconds_left >= 1 && now.seconds_left <= countdown_seconds) {
+            return SoundCue::countdown_beep;
+        }
+        return std::nullopt;
+    case MatchEvent::end:
+        return SoundCue::final_horn;
+    default:
+        return std::nullopt;
+    }
+}
+
+MatchSounds::MatchSounds(bool muted, QObject *parent) : QObject(parent), muted_(muted) {
+    register_sounds();
+    {
+        const BackendMessages messages(backend_complaint_);
+        for (size_t i = 0; i < effects_.size(); ++i) {
+            effects_[i] = std::make_unique<QSoundEffect>();
+            // Queued, here and below: whoever made this object hears `unavailable` even when
+            // the back-end decides at once.
+            connect(effects_[i].get(), &QSoundEffect::statusChanged, this,
+                    &MatchSounds::check_ready, Qt::QueuedConnection);
+            effects_[i]->setSource(QUrl(QString::fromLatin1(cue_files[i])));
+        }
+    }
+    ready_deadline_.setSingleShot(true);
+    connect(&ready_deadline_, &QTimer::timeout, this, [this] {
+        give_up(backend_complaint_.isEmpty()
+                    ? QStringLiteral("the sound system did not answer within %1 s")
+                          .arg(ready_limit_ms / 1000)
+                    : backend_complaint_);
+    });
+    ready_deadline_.start(ready_limit_ms);
+    QMetaObject::invokeMethod(this, &MatchSounds::check_ready, Qt::QueuedConnection);
+}
+
+MatchSounds::~MatchSounds() = default;
+
+void MatchSounds::check_ready() {
+    if (state_ != State::loading) {
+        return;
+    }
+    bool all_ready = true;
+    for (size_t i = 0; i < effects_.size(); ++i) {
+        const QSoundEffect::Status status = effects_[i]->status();
+        if (status == QSoundEffect::Error) {
+            give_up(QStringLiteral("%1 cannot be played").arg(QString::fromLatin1(cue_files[i])));
+            return;
+        }
+        all_ready = all_ready && status == QSoundEffect::Ready;
+    }
+    if (all_ready) {
+        ready_deadline_.stop();
+        state_ = State::ready;
+    }
+}
+
+void MatchSounds::give_up(const QString &reason) {
+    if (state_ != State::loading) {
+        return;
+    }
+    ready_deadline_.stop();
+    state_ = State::none;
+    emit unavailable(reason);
+}
+
+void MatchSounds::hear(MatchEvent event, const MatchMoment &now) {
+    const std::optional<SoundCue> cue = cue_for(event, last_, now);
+    last_ = now;
+    if (!cue || muted_ || state_ != State::ready) {
+        return;
+    }
+    effects_[static_cast<size_t>(*cue)]->play();
+}
+
+void MatchSounds::set_muted(bool muted) {
+    muted_ = muted;
+    if (muted_) {
+        for (const auto &effect : effects_) {
+            effect->stop();
+        }
+    }
+}
