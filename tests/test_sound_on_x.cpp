@@ -322,6 +322,8 @@ void SoundOnXTest::muted_with_the_m_key_the_match_is_silent() {
 
     const std::optional<double> loudest = recording.loudest_after(0);
     QVERIFY2(loudest, "sox could not measure the recording");
+    qInfo("muted: loudest sample %.6f of full scale over %.1f s", *loudest,
+          lines.lines().isEmpty() ? 0.0 : lines.lines().last().at);
     QVERIFY2(*loudest < 0.001, qPrintable(QStringLiteral("loudest %1\n").arg(*loudest) +
                                           describe(recording.sounds(), lines.lines())));
     QVERIFY(lines.count([](const QString &line) { return line == QLatin1String("game start"); }) >=
