@@ -2,9 +2,11 @@
 // simulated camera at 30 frames per second behind a relay that notes when each frame enters
 // the program's socket. For each case it prints processor time per frame for every thread,
 // memory, frames taken and shown per second, and the time from socket to screen.
-//   vexlo-bench-program [--frames N] [--case live|match|dialog] [--build DIR]...
+//   vexlo-bench-program [--frames N] [--case live|match|dialog] [--watchers N] [--build DIR]...
 // Each --build names a build folder whose vexlo-cup is measured (its sources are found
-// through its CMakeCache.txt); with none, this build's own.
+// through its CMakeCache.txt); with none, this build's own. --watchers N, before the builds it
+// applies to, turns the audience's live page on and keeps N WebSocket watchers on its feed;
+// 0, as at the start, leaves it off.
 #include "bench/process_usage.h"
 #include "bench/stream_relay.h"
 #include "bench/window_damage.h"
@@ -20,10 +22,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -36,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 
 const QString relay_host = QStringLiteral("127.0.13.1");
 const QString camera_host = QStringLiteral("127.0.13.2");
+const QString live_page_host = QStringLiteral("127.0.13.3");
+constexpr quint16 live_page_port = 8080;
 constexpr int camera_port = 9527;
 constexpr int camera_fps = 30;
 // Frames let through before measuring, so that start-up and the case's own clicks are over.
@@ -217,9 +223,32 @@ void open_game_page(ProgramOnX &program) {
     fail(QStringLiteral("Escape did not close the help sheet"));
 }
 
+// Watchers on the live page's feed: each does the WebSocket handshake and then only lets the
+// messages pile up in its socket, so the program does all the sending a phone would cost it.
+std::vector<std::unique_ptr<QTcpSocket>> watch_live_page(int count) {
+    std::vector<std::unique_ptr<QTcpSocket>> watchers;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(live_page_host, live_page_port);
+        if (!socket->waitForConnected(step_timeout_ms)) {
+            fail(QStringLiteral("the live page does not listen: ") + socket->errorString());
+        }
+        socket->write("GET /ws HTTP/1.1\r\nHost: board\r\nUpgrade: websocket\r\n"
+                      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                      "Sec-WebSocket-Version: 13\r\n\r\n");
+        if (!socket->waitForBytesWritten(step_timeout_ms) ||
+            !socket->waitForReadyRead(step_timeout_ms) ||
+            !socket->readAll().startsWith("HTTP/1.1 101")) {
+            fail(QStringLiteral("the live page refused a watcher"));
+        }
+        watchers.push_back(std::move(socket));
+    }
+    return watchers;
+}
+
 // One case from a fresh start: simulator, relay, program, the operator's clicks, then
 // `frames` frames measured.
-CaseFigures run_case(const XvfbServer &x, const CaseSpec &spec, long long frames) {
+CaseFigures run_case(const XvfbServer &x, const CaseSpec &spec, long long frames, int watchers) {
     CameraSimulator camera({QStringLiteral("--host"), camera_host, QStringLiteral("--fps"),
                             QString::number(camera_fps), QStringLiteral("--script"),
                             QString::fromLatin1(spec.script)});
@@ -231,11 +260,16 @@ CaseFigures run_case(const XvfbServer &x, const CaseSpec &spec, long long frames
         fail(QString::fromStdString(relay.error()));
     }
     ProgramOnX program(x.display(), relay_host);
+    if (watchers > 0) {
+        program.set_environment(QStringLiteral("VEXLO_BOARD_LISTEN"),
+                                QStringLiteral("%1:%2").arg(live_page_host).arg(live_page_port));
+    }
     Operator op(program);
     if (!program.start()) {
         fail(QStringLiteral("the program's window did not appear"));
     }
     open_game_page(program);
+    const auto feed = watch_live_page(watchers);
     const QRect picture =
         widget_rect_in_form(shipped_form(QStringLiteral("untitled.ui")), "video_label");
     WindowDamage damage(x.display(), program.main_window().id, picture);
@@ -319,15 +353,22 @@ void print_case(const CaseSpec &spec, const CaseFigures &f) {
 
 struct BuildFigures {
     QString build_dir;
+    int watchers = 0; // on the live page's feed; 0: the page is off
     std::vector<std::pair<const CaseSpec *, CaseFigures>> cases;
 };
+
+QString watchers_note(const BuildFigures &build) {
+    return build.watchers > 0
+               ? QStringLiteral(", live page on with %1 watchers").arg(build.watchers)
+               : QString();
+}
 
 void print_summary(const std::vector<BuildFigures> &builds) {
     std::printf("\nsummary (%% of one core at %d fps; threads woken per frame; RSS; median socket "
                 "to screen)\n",
                 camera_fps);
     for (const BuildFigures &build : builds) {
-        std::printf("  %s\n", qPrintable(build.build_dir));
+        std::printf("  %s%s\n", qPrintable(build.build_dir), qPrintable(watchers_note(build)));
         for (const auto &[spec, f] : build.cases) {
             std::printf(
                 "    %-8s %6.2f %%  %5.2f ms/frame  %2d threads  %4.0f MB  %s\n", spec->name,
@@ -342,13 +383,14 @@ void print_summary(const std::vector<BuildFigures> &builds) {
 int measure(const QCoreApplication &app) {
     QStringList args = app.arguments().mid(1);
     long long frames = 600;
-    QStringList builds;
+    std::vector<BuildFigures> results;
+    int watchers = 0;
     std::vector<const CaseSpec *> chosen;
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
         if (args.isEmpty()) {
             fail(QStringLiteral("usage: vexlo-bench-program [--frames N] "
-                                "[--case live|match|dialog] [--build DIR]..."));
+                                "[--case live|match|dialog] [--watchers N] [--build DIR]..."));
         }
         const QString value = args.takeFirst();
         if (option == QLatin1String("--frames")) {
@@ -357,7 +399,12 @@ int measure(const QCoreApplication &app) {
                 fail(QStringLiteral("--frames wants 30 or more"));
             }
         } else if (option == QLatin1String("--build")) {
-            builds << QDir(value).absolutePath();
+            results.push_back({QDir(value).absolutePath(), watchers, {}});
+        } else if (option == QLatin1String("--watchers")) {
+            watchers = value.toInt();
+            if (watchers < 0 || watchers > 100) {
+                fail(QStringLiteral("--watchers wants 0 to 100"));
+            }
         } else if (option == QLatin1String("--case")) {
             const auto named = std::find_if(std::begin(cases), std::end(cases),
                                             [&](const CaseSpec &c) { return value == c.name; });
@@ -369,8 +416,8 @@ int measure(const QCoreApplication &app) {
             fail(QStringLiteral("unknown option %1").arg(option));
         }
     }
-    if (builds.isEmpty()) {
-        builds << binary_dir();
+    if (results.empty()) {
+        results.push_back({binary_dir(), watchers, {}});
     }
     if (chosen.empty()) {
         for (const CaseSpec &spec : cases) {
@@ -383,10 +430,6 @@ int measure(const QCoreApplication &app) {
     if (!x.is_running()) {
         fail(QStringLiteral("no X server could be started"));
     }
-    std::vector<BuildFigures> results;
-    for (const QString &build : builds) {
-        results.push_back({build, {}});
-    }
     // Case by case, every build in turn: builds compared meet the same load on the machine.
     for (const CaseSpec *spec : chosen) {
         for (BuildFigures &figures : results) {
@@ -394,9 +437,9 @@ int measure(const QCoreApplication &app) {
             const QString sources = source_of_build(figures.build_dir);
             qputenv("VEXLO_BINARY_DIR", QFile::encodeName(figures.build_dir));
             qputenv("VEXLO_SOURCE_DIR", QFile::encodeName(sources));
-            figures.cases.emplace_back(spec, run_case(x, *spec, frames));
-            std::printf("\n%s (sources %s), camera at %d fps", qPrintable(figures.build_dir),
-                        qPrintable(sources), camera_fps);
+            figures.cases.emplace_back(spec, run_case(x, *spec, frames, figures.watchers));
+            std::printf("\n%s%s (sources %s), camera at %d fps", qPrintable(figures.build_dir),
+                        qPrintable(watchers_note(figures)), qPrintable(sources), camera_fps);
             print_case(*spec, figures.cases.back().second);
             std::fflush(stdout);
         }

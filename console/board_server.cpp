@@ -108,8 +108,10 @@ std::optional<ListenAddress> parse_listen_address(const QString &text) {
     return ListenAddress{address, static_cast<quint16>(port)};
 }
 
-BoardServer::BoardServer(const BoardState &state, QString record_folder, QObject *parent)
+BoardServer::BoardServer(const BoardState &state, QString record_folder, int least_gap_ms,
+                         QObject *parent)
     : QObject(parent), state_(state), record_folder_(std::move(record_folder)),
+      least_gap_ms_(least_gap_ms),
       websockets_(new QWebSocketServer(QStringLiteral("vexlo-cup"), QWebSocketServer::NonSecureMode,
                                        this)) {
     register_board_page();
@@ -148,6 +150,14 @@ void BoardServer::close() {
         client.socket->deleteLater();
     }
     clients_.clear();
+}
+
+qint64 BoardServer::bytes_waiting() const {
+    qint64 bytes = 0;
+    for (const Client &client : clients_) {
+        bytes += client.socket->bytesToWrite();
+    }
+    return bytes;
 }
 
 void BoardServer::take_connection() {
@@ -267,10 +277,10 @@ void BoardServer::state_changed() {
         return;
     }
     const qint64 since = since_last_send_.elapsed();
-    if (since >= least_gap_ms) {
+    if (since >= least_gap_ms_) {
         send_to_all();
     } else {
-        gap_timer_.start(static_cast<int>(least_gap_ms - since));
+        gap_timer_.start(static_cast<int>(least_gap_ms_ - since));
     }
 }
 

@@ -28,21 +28,22 @@ std::optional<ListenAddress> parse_listen_address(const QString &text);
 // The live page of the match and its feed, read-only, over plain HTTP on one port:
 // GET / (the page, with the day's matches from the match record), GET /state.json and a
 // WebSocket at /ws that sends the whole state when a client connects, on every change (at
-// most one message per `least_gap_ms`) and once a second besides, so that a page can tell a
-// quiet match from a lost connection. Anything else is refused, and so is every message a
-// client sends. Sending never waits for a client: one whose queue is full is passed over until
-// it has drained, and then gets the state of that moment.
+// most one message per `least_gap_ms`, 100 by default) and once a second besides, so that a page
+// can tell a quiet match from a lost connection. Anything else is refused, and so is every message
+// a client sends. Sending never waits for a client: one whose queue is full is passed over until it
+// has drained, and then gets the state of that moment.
 class BoardServer : public QObject {
     Q_OBJECT
 public:
-    static constexpr int least_gap_ms = 100;
+    static constexpr int default_least_gap_ms = 100;
     static constexpr int tick_ms = 1000;
     // Clients at once; a classroom's phones and a projector fit well below.
     static constexpr int most_clients = 200;
     // Past this many bytes waiting for a client, it is passed over.
     static constexpr qint64 full_queue_bytes = 16 * 1024;
 
-    BoardServer(const BoardState &state, QString record_folder, QObject *parent = nullptr);
+    BoardServer(const BoardState &state, QString record_folder,
+                int least_gap_ms = default_least_gap_ms, QObject *parent = nullptr);
     ~BoardServer() override;
 
     // False, with the reason in error(), when the address cannot be listened on.
@@ -52,6 +53,8 @@ public:
     ListenAddress address() const { return {tcp_.serverAddress(), tcp_.serverPort()}; }
     QString error() const { return error_; }
     int client_count() const { return clients_.size(); }
+    // Bytes handed to the watchers' sockets and not sent yet, all watchers together.
+    qint64 bytes_waiting() const;
 
 private:
     struct Client {
@@ -72,6 +75,7 @@ private:
 
     const BoardState &state_;
     QString record_folder_;
+    int least_gap_ms_;
     QTcpServer tcp_;
     QWebSocketServer *websockets_;
     QList<Client> clients_;

@@ -69,7 +69,10 @@ struct Watcher {
 struct Server {
     BoardState state;
     QTemporaryDir records;
-    BoardServer server{state, records.path()};
+    BoardServer server;
+
+    explicit Server(int least_gap_ms = BoardServer::default_least_gap_ms)
+        : server(state, records.path(), least_gap_ms) {}
 
     bool start() { return server.listen({loopback, 0}); }
     quint16 port() const { return server.address().port; }
@@ -86,6 +89,7 @@ private slots:
     void watcher_gets_the_state_at_once_and_each_change();
     void changes_in_a_burst_reach_a_watcher_as_their_last_state();
     void watcher_is_told_once_a_second_of_a_quiet_match();
+    void watcher_that_stops_reading_is_passed_over();
     void message_from_a_watcher_closes_its_connection();
     void state_json_for_each_phase_data();
     void state_json_for_each_phase();
@@ -159,7 +163,7 @@ void BoardServerTest::watcher_gets_the_state_at_once_and_each_change() {
     QCOMPARE(s.server.client_count(), 1);
 
     // Later than the least gap after the first message, so it goes at once.
-    QTest::qWait(BoardServer::least_gap_ms + 20);
+    QTest::qWait(BoardServer::default_least_gap_ms + 20);
     view.scores = {3, 1};
     s.state.show(view);
     QVERIFY(watcher.wait_for_messages(2));
@@ -196,6 +200,50 @@ void BoardServerTest::watcher_is_told_once_a_second_of_a_quiet_match() {
     // Nothing changes; the page still hears from the program, so it knows the link is up.
     QVERIFY(watcher.wait_for_messages(3));
     QCOMPARE(watcher.messages[2], watcher.messages[0]);
+}
+
+void BoardServerTest::watcher_that_stops_reading_is_passed_over() {
+    Server s(0); // every change a message of its own
+    QVERIFY(s.start());
+    QTcpSocket stuck;
+    stuck.connectToHost(loopback, s.port());
+    QVERIFY(stuck.waitForConnected(5000));
+    stuck.write("GET /ws HTTP/1.1\r\nHost: board\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QVERIFY(QTest::qWaitFor([&] { return s.server.client_count() == 1; }, 5000));
+    // It reads no more than this: the rest waits in the system, then in the server.
+    stuck.setReadBufferSize(4096);
+    Watcher reading(s.port());
+    QVERIFY(reading.wait_for_messages(1));
+
+    // Far more than the system holds for a socket that is not read.
+    constexpr int changes = 100000;
+    BoardView view;
+    qint64 most_waiting = 0;
+    for (int i = 1; i <= changes; ++i) {
+        view.seconds_left = i;
+        s.state.show(view);
+        most_waiting = std::max(most_waiting, s.server.bytes_waiting());
+        if (i % 1000 == 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    const qint64 one_message = s.state.json_text().size() + 8;
+    QVERIFY2(most_waiting <= BoardServer::full_queue_bytes + 2 * one_message,
+             qPrintable(QString::number(most_waiting)));
+    const QByteArray last = "\"seq\":" + QByteArray::number(changes) + ",";
+    QVERIFY(QTest::qWaitFor([&] { return reading.messages.last().value("seq").toInt() == changes; },
+                            10000));
+
+    // Once it reads again it is brought up to the state of that moment.
+    stuck.setReadBufferSize(0);
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got += stuck.readAll();
+            return got.contains(last);
+        },
+        20000));
 }
 
 void BoardServerTest::message_from_a_watcher_closes_its_connection() {
