@@ -152,18 +152,7 @@ void AudienceControls::open_board() {
     // A projector shows the board alone, unless the operator chose a window before.
     const bool fullscreen = settings_.value(key_fullscreen, target != operators).toBool();
     opening_board_ = true;
-    // The screen must be set on the native window before it is shown, or Qt puts it on the
-    // first screen.
-    board_->winId();
-    board_->windowHandle()->setScreen(target);
-    QRect at(QPoint(0, 0), board_->size().boundedTo(target->availableGeometry().size()));
-    at.moveCenter(target->availableGeometry().center());
-    board_->setGeometry(at);
-    if (fullscreen) {
-        board_->showFullScreen();
-    } else {
-        board_->showNormal();
-    }
+    board_->show_on(target, fullscreen);
     opening_board_ = false;
     keep_board_placement();
 }

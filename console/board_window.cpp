@@ -12,6 +12,8 @@ namespace {
 const QColor page_colour(0xFF, 0xF4, 0xC2);
 const QColor ink(0x52, 0x25, 0x00);
 const QColor panel(0xFF, 0xFF, 0xFF);
+// Its size as a window; on a projector it is shown full screen.
+const QSize windowed_size(960, 540);
 
 QString clock_text(int seconds) {
     seconds = qMax(0, seconds);
@@ -40,7 +42,7 @@ BoardWindow::BoardWindow(const BoardState &state, QWidget *parent)
     setWindowTitle(QStringLiteral("AI Vexlo Cup — board"));
     setObjectName(QStringLiteral("board_window"));
     setMinimumSize(320, 180);
-    resize(1280, 720);
+    resize(windowed_size);
     connect(&state_, &BoardState::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -151,13 +153,25 @@ void BoardWindow::paintEvent(QPaintEvent *) {
     }
 }
 
+void BoardWindow::show_on(QScreen *screen, bool fullscreen) {
+    // The screen is set on the native window before it is shown, or Qt puts it on the first.
+    winId();
+    windowHandle()->setScreen(screen);
+    if (fullscreen) {
+        // Filled here too: with no window manager to act on the state, the size is all.
+        setGeometry(screen->geometry());
+        showFullScreen();
+        return;
+    }
+    QRect at(QPoint(0, 0), windowed_size.boundedTo(screen->availableGeometry().size()));
+    at.moveCenter(screen->availableGeometry().center());
+    showNormal();
+    setGeometry(at);
+}
+
 void BoardWindow::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F11) {
-        if (isFullScreen()) {
-            showNormal();
-        } else {
-            showFullScreen();
-        }
+        show_on(windowHandle()->screen(), !isFullScreen());
         return;
     }
     QWidget::keyPressEvent(event);

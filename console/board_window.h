@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BoardState;
+class QScreen;
 
 // The audience's board, a window of its own for a projector: both teams in their colours,
 // the scores, the clock, the turn of the match and the last goals, drawn to the window's size.
@@ -14,6 +15,8 @@ class BoardWindow : public QWidget {
 public:
     explicit BoardWindow(const BoardState &state, QWidget *parent = nullptr);
 
+    // Shown on `screen`, filling it or as a window in its middle.
+    void show_on(QScreen *screen, bool fullscreen);
     // Empty `address`: the live page is off.
     void show_live_page(const QString &address, const QImage &qr);
     // The words for the turn the match is in, as the board shows them.

@@ -66,7 +66,6 @@ public:
     const PageLayers &layers() const { return *layers_; }
     // The match as the audience's board, the live page and other watchers see it.
     const BoardState &board_state() const { return board_state_; }
-    AudienceControls &audience() const { return *audience_; }
     // The whistle, horns and beeps of the match, and whether they can be heard.
     const MatchSounds &sounds() const { return *sounds_; }
 

@@ -16,6 +16,7 @@ namespace {
 const QString camera_host = QStringLiteral("127.0.27.31"); // nothing listens there
 const QString board_title = QStringLiteral("AI Vexlo Cup — board");
 const QSize projector(1280, 720);
+const QSize windowed(960, 540); // the board's size when not full screen
 constexpr int wait_ms = 10000;
 
 // The share of the picture in the colour of the board's background.
@@ -98,18 +99,28 @@ void BoardWindowTest::board_opens_on_the_other_screen_and_stays_there() {
             [&] { return projector_windows.find_titled(board_title).id != 0; }, wait_ms));
         QVERIFY(only_the_main_window_shows(program));
 
+        // F11 makes it a window on the projector, the next run keeps it so.
+        program.key(QStringLiteral("F11"));
+        QVERIFY(program.wait_until(
+            [&] {
+                board = projector_windows.find_titled(board_title);
+                return board.id != 0 && board.geometry.size() == windowed;
+            },
+            wait_ms));
+        QVERIFY(only_the_main_window_shows(program));
+
         QVERIFY(program.windows().send_close_request(program.main_window().id));
         QVERIFY(program.wait_for_exit(wait_ms));
         QCOMPARE(program.exit_code(), 0);
     }
 
-    // The next run puts it back where it was, without being asked.
+    // The next run puts it back where it was, as it was, without being asked.
     ProgramOnX program(x.display(), camera_host, home.path());
     QVERIFY(program.start());
     QVERIFY(program.wait_until(
         [&] {
             const TopLevelWindow board = projector_windows.find_titled(board_title);
-            return board.id != 0 && board.geometry == QRect(QPoint(0, 0), projector);
+            return board.id != 0 && board.geometry.size() == windowed;
         },
         wait_ms));
     QVERIFY(only_the_main_window_shows(program));
