@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -136,4 +137,11 @@ long CameraSocket::receive(unsigned char *into, std::size_t room, Clock::time_po
             return -1;
         }
     }
+}
+
+std::size_t CameraSocket::waiting_bytes() const {
+    int waiting = 0;
+    return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0
+               ? static_cast<std::size_t>(waiting)
+               : 0;
 }

@@ -31,6 +31,9 @@ public:
     // when it broke, the deadline passed or the run flag dropped.
     long receive(unsigned char *into, std::size_t room, Clock::time_point deadline);
 
+    // Bytes received by the system and not yet read; 0 when it cannot tell.
+    std::size_t waiting_bytes() const;
+
     // Whether the last failed wait ended at its deadline.
     bool timed_out() const { return timed_out_; }
 

@@ -2,7 +2,7 @@
 
 #include "camera/video_thread.h"
 
-LinkMonitor::LinkMonitor(VideoThread &worker) {
+LinkMonitor::LinkMonitor(VideoThread &worker) : worker_(worker) {
     // Queued: both signals come from the worker's thread.
     connect(&worker, &VideoThread::change_pixmap_signal, this, &LinkMonitor::note_picture,
             Qt::QueuedConnection);
@@ -19,6 +19,7 @@ void LinkMonitor::start(const QString &host) {
     host_ = host;
     running_ = true;
     history_ = {};
+    keep_up_.reset();
     status_ = decide_link_status(history_, clock_.elapsed(), lost_after_ms_);
     refresh_timer_.start(refresh_ms);
     emit status_changed(status_);
@@ -52,6 +53,11 @@ void LinkMonitor::note_fault(LinkFault fault) {
 }
 
 void LinkMonitor::refresh() {
+    const std::optional<int> skipped = keep_up_.skipped_percent();
+    keep_up_.note(clock_.elapsed(), worker_.frames_received(), worker_.frames_skipped());
+    if (keep_up_.skipped_percent() != skipped) {
+        emit skipped_percent_changed();
+    }
     const LinkStatus now = decide_link_status(history_, clock_.elapsed(), lost_after_ms_);
     if (now == status_) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/frame.h"
+#include "camera/keep_up_meter.h"
 #include "camera/link_fault.h"
 #include "camera/link_limits.h"
 #include "camera/link_status.h"
@@ -37,6 +38,9 @@ public:
     const LinkStatus &status() const { return status_; }
     // The size of the latest picture; empty before the first.
     QSize picture_size() const { return picture_size_; }
+    // The share of the camera's pictures skipped while this computer cannot keep up with
+    // them; nothing while it does.
+    std::optional<int> skipped_percent() const { return keep_up_.skipped_percent(); }
 
 signals:
     void status_changed(const LinkStatus &status);
@@ -45,14 +49,17 @@ signals:
     void picture_lost();
     void picture_back();
     void picture_size_changed(const QSize &size);
+    void skipped_percent_changed();
 
 private:
     void note_picture(const Frame &frame);
     void note_fault(LinkFault fault);
     void refresh();
 
+    const VideoThread &worker_;
     QString host_;
     LinkHistory history_;
+    KeepUpMeter keep_up_;
     LinkStatus status_;
     QSize picture_size_;
     QElapsedTimer clock_;

@@ -359,3 +359,8 @@ StreamLink::Read StreamLink::read_to_delimiter() {
         }
     }
 }
+
+bool StreamLink::newer_parts_waiting() const {
+    // Two: a part without a length is known to have ended only once the next one began.
+    return part_size_ > 0 && (end_ - begin_) + socket_.waiting_bytes() >= 2 * part_size_;
+}

@@ -43,6 +43,9 @@ public:
     Read read_part(int limit_ms);
     const unsigned char *part_data() const { return part_.data(); }
     std::size_t part_size() const { return part_size_; }
+    // Whether twice as many bytes as the last part's have come in after it already: the
+    // camera is two pictures or more ahead of the reader.
+    bool newer_parts_waiting() const;
 
 private:
     Read read_line(std::string &line);

@@ -55,26 +55,43 @@ void VideoThread::stop() {
     }
     wake_.notify_all();
     wait();
+    {
+        // A picture of a stopped run is never shown after it.
+        const std::lock_guard<std::mutex> lock(handover_mutex_);
+        waiting_ = Frame();
+    }
     link_monitor_->stop();
 }
 
 void VideoThread::frame_handled() {
-    // Only the GUI thread lowers the count and only the worker raises it, so a call with no
-    // frame emitted and unhandled is seen as such and gives no token back.
-    if (frames_in_flight_ > 0) {
-        --frames_in_flight_;
-        room_.release();
+    std::unique_lock<std::mutex> lock(handover_mutex_);
+    if (frames_in_flight_ == 0) {
+        return;
     }
+    if (waiting_.empty()) {
+        --frames_in_flight_;
+        return;
+    }
+    // One handled, the waiting one on its way: as many in flight as before.
+    Frame next = waiting_;
+    waiting_ = Frame();
+    lock.unlock();
+    emit change_pixmap_signal(next);
 }
 
-bool VideoThread::wait_for_room() {
-    // Waits in short slices so that stop() is seen while the GUI thread is busy.
-    while (_run_flag) {
-        if (room_.tryAcquire(1, 20)) {
-            return true;
+void VideoThread::hand_over(const Frame &frame) {
+    {
+        const std::lock_guard<std::mutex> lock(handover_mutex_);
+        if (frames_in_flight_ >= max_frames_in_flight) {
+            if (!waiting_.empty()) {
+                ++skipped_;
+            }
+            waiting_ = frame;
+            return;
         }
+        ++frames_in_flight_;
     }
-    return false;
+    emit change_pixmap_signal(frame);
 }
 
 void VideoThread::run() {
@@ -109,6 +126,13 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
         if (read == StreamLink::Read::ended) {
             break;
         }
+        // Live over complete: a picture already followed by newer ones is not worth its
+        // decoding, on a processor too slow for all of them.
+        ++received_;
+        if (pictures > 0 && link.newer_parts_waiting()) {
+            ++skipped_;
+            continue;
+        }
         const JpegDecoder::Result decoded = decoder.decode(link.part_data(), link.part_size());
         if (decoded.outcome == JpegDecoder::Outcome::undecodable) {
             if (++undecodable >= max_undecodable_in_a_row) {
@@ -120,11 +144,7 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
         if (pictures++ == 0) {
             policy.pictures_flowing();
         }
-        if (!wait_for_room()) {
-            break;
-        }
-        ++frames_in_flight_;
-        emit change_pixmap_signal(decoded.frame);
+        hand_over(decoded.frame);
     }
     return pictures > 0 ? LinkFault::picture_lost : LinkFault::sends_nothing;
 }

@@ -4,7 +4,6 @@
 #include "camera/link_fault.h"
 #include "camera/link_limits.h"
 
-#include <QSemaphore>
 #include <QString>
 #include <QThread>
 
@@ -17,16 +16,24 @@ class JpegDecoder;
 class LinkMonitor;
 class ReconnectPolicy;
 
-// The capture worker. Its thread only reads the stream and hands every decoded frame to
-// the GUI thread; after a failed open, a broken or stalled stream or its end it opens the
-// stream again by itself until stop.
+// The capture worker. Its thread only reads the stream and hands decoded frames to the GUI
+// thread; after a failed open, a broken or stalled stream or its end it opens the stream
+// again by itself until stop.
+//
+// Live over complete: the worker never waits for the GUI thread, so the camera's pictures
+// never pile up in the network's buffers. Once `max_frames_in_flight` frames are on their way
+// and not yet handled, the newest decoded frame waits in a slot of its own, and a newer one
+// takes its place: the older is skipped, and counted. A picture already followed by two
+// newer ones is skipped before decoding. Frames handed over keep the camera's order, and the
+// receiver sees every frame it is handed.
 class VideoThread : public QThread {
     Q_OBJECT
 public:
     // Parts in a row that are no JPEG picture before the stream is taken for something else.
     static constexpr int max_undecodable_in_a_row = 10;
-    // Frames emitted but not yet handled by the GUI thread before the worker waits.
-    static constexpr int max_frames_in_flight = 4;
+    // Frames emitted but not yet handled by the GUI thread before the newest waits in the slot:
+    // the one being handled and the next, so that a receiver that keeps up skips none.
+    static constexpr int max_frames_in_flight = 2;
 
     explicit VideoThread(QObject *parent = nullptr);
     ~VideoThread() override;
@@ -48,9 +55,15 @@ public:
     // What the operator is told about the link, GUI thread.
     LinkMonitor &link_monitor() const { return *link_monitor_; }
 
-    // Called by the receiver, in the GUI thread, once it has handled a frame; lets the
-    // worker read on. Calls beyond the frames in flight are ignored.
+    // Called by the receiver, in the GUI thread, once it has handled a frame; the frame
+    // waiting in the slot, if any, is handed over next. Calls beyond the frames in flight
+    // are ignored.
     void frame_handled();
+
+    // The camera's pictures received since construction, and those of them skipped for a
+    // newer one, before or after decoding; any thread.
+    long long frames_received() const { return received_; }
+    long long frames_skipped() const { return skipped_; }
 
 signals:
     void change_pixmap_signal(const Frame &frame);
@@ -66,16 +79,22 @@ protected:
 private:
     // Opens the stream once and hands over its pictures until it fails.
     LinkFault stream_once(JpegDecoder &decoder, ReconnectPolicy &policy);
-    bool wait_for_room();
+    // From the worker's thread: emits the frame, or leaves it in the slot.
+    void hand_over(const Frame &frame);
     void pause_before_next_try(int pause_ms);
     QString current_address();
 
     std::unique_ptr<LinkMonitor> link_monitor_;
     LinkLimits limits_; // set before the thread starts, read by it
     std::atomic<bool> _run_flag{true};
-    // One token per frame that may be emitted before the GUI thread has handled it.
-    QSemaphore room_{max_frames_in_flight};
-    std::atomic<int> frames_in_flight_{0}; // emitted and not yet handled
+    // The hand-over, shared with the GUI thread. The slot is filled only while the most
+    // frames are in flight, and the count falls only while it is empty: so no frame can be
+    // emitted past one waiting there.
+    std::mutex handover_mutex_;
+    int frames_in_flight_ = 0; // emitted and not yet handled
+    Frame waiting_;            // the newest frame not yet emitted; empty when none
+    std::atomic<long long> received_{0};
+    std::atomic<long long> skipped_{0};
     // The address and the wake-up of a pause between tries, shared with the GUI thread.
     std::mutex address_mutex_;
     std::condition_variable wake_;

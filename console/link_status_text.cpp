@@ -59,4 +59,12 @@ QString size_note(const QSize &picture_size) {
         .arg(expected_picture_size.height());
 }
 
+QString keep_up_note(std::optional<int> skipped_percent) {
+    if (!skipped_percent) {
+        return {};
+    }
+    return Words::tr("This computer cannot keep up: %1 % of the camera's pictures skipped")
+        .arg(*skipped_percent);
+}
+
 } // namespace link_status_text

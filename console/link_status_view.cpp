@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,6 +74,8 @@ LinkStatusView::LinkStatusView(QLabel *picture, const LinkMonitor &monitor)
 
     connect(&monitor_, &LinkMonitor::status_changed, this, &LinkStatusView::show_status);
     connect(&monitor_, &LinkMonitor::picture_size_changed, this, &LinkStatusView::show_size_note);
+    connect(&monitor_, &LinkMonitor::skipped_percent_changed, this,
+            &LinkStatusView::show_size_note);
 }
 
 QString LinkStatusView::shown_text() const {
@@ -101,11 +104,15 @@ void LinkStatusView::show_status(const LinkStatus &status) {
 }
 
 void LinkStatusView::show_size_note() {
-    const QString note = status_.state == LinkState::live
-                             ? link_status_text::size_note(monitor_.picture_size())
-                             : QString();
-    size_note_->setText(note);
-    size_note_->setVisible(!note.isEmpty());
+    QStringList notes;
+    if (status_.state == LinkState::live) {
+        // The more pressing first: a referee behind the camera is a wrong referee.
+        notes << link_status_text::keep_up_note(monitor_.skipped_percent())
+              << link_status_text::size_note(monitor_.picture_size());
+        notes.removeAll(QString());
+    }
+    size_note_->setText(notes.join(QStringLiteral("  ·  ")));
+    size_note_->setVisible(!notes.isEmpty());
 }
 
 void LinkStatusView::changeEvent(QEvent *event) {

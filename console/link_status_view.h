@@ -9,7 +9,8 @@ class QLabel;
 
 // The camera link's status in the live picture area of the game page: while there is no
 // live picture, a wash over the last one with a card in the middle that says why, in the
-// page's palette and fonts; over a live picture of the wrong size, a note along its top.
+// page's palette and fonts; over a live picture of the wrong size, or while this computer
+// skips the camera's pictures, a note along its top.
 // While the camera refuses the login, a click on the card asks for the login box.
 class LinkStatusView : public QWidget {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
 
     // What the card says, headline and action, as shown; empty while it is hidden.
     QString shown_text() const;
-    // The size note as shown; empty while it is hidden.
+    // The notes over the live picture (size, keeping up) as shown; empty while hidden.
     QString shown_size_note() const;
 
 signals:

@@ -41,7 +41,9 @@ private slots:
     void stop_is_quick_in_every_state();
     void stop_before_start_returns_at_once();
     void a_stopped_worker_streams_again_when_started();
-    void waits_at_four_unhandled_frames_and_drops_none();
+    void keeps_the_newest_frame_while_the_receiver_falls_behind();
+    void a_slow_receiver_is_shown_the_newest_frames_data();
+    void a_slow_receiver_is_shown_the_newest_frames();
     void closing_the_window_while_streaming_stops_the_worker();
 };
 
@@ -52,7 +54,7 @@ void CaptureWorkerTest::frames_arrive_in_order_and_reach_the_label() {
     FrameRecorder recorder(*program.game_page().camthread(), false);
     press_play(program);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 25, 10000);
-    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
+    QVERIFY2(recorder.in_order(), qPrintable(recorder.indices_text()));
     QCOMPARE(recorder.indices().first(), 0);
     const QPixmap shown = program.game_page().shown_picture();
     QCOMPARE(shown.size(), QSize(630, 480));
@@ -192,28 +194,90 @@ void CaptureWorkerTest::a_stopped_worker_streams_again_when_started() {
     QVERIFY(worker.isRunning());
 }
 
-void CaptureWorkerTest::waits_at_four_unhandled_frames_and_drops_none() {
+void CaptureWorkerTest::keeps_the_newest_frame_while_the_receiver_falls_behind() {
     CameraSimulator sim({"--host", "127.0.6.7", "--fps", "100"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     VideoThread worker;
     FrameRecorder recorder(worker, false);
-    // Handed back with nothing in flight: ignored, so the bound stays at four.
+    // Handed back with nothing in flight: ignored, so the bound stays.
     recorder.hand_back(10);
     worker.start_capture(sim.stream_address());
     QTRY_COMPARE_WITH_TIMEOUT(recorder.indices().size(), VideoThread::max_frames_in_flight, 10000);
-    // Fifty frame intervals later still no more than the bound.
+    // Fifty frame intervals later no more has been handed over, but the camera was read on.
     QTest::qWait(500);
     QCOMPARE(recorder.indices().size(), VideoThread::max_frames_in_flight);
-    recorder.hand_back(2);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.indices().size(), 6, 5000);
-    QTest::qWait(200);
-    QCOMPARE(recorder.indices().size(), 6);
+    QVERIFY2(worker.frames_received() >= 25, qPrintable(QString::number(worker.frames_received())));
+    QVERIFY(worker.frames_skipped() >= worker.frames_received() / 2);
+    // The next frame handed over is the newest, not the one after those already shown.
+    recorder.hand_back(1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.indices().size(), VideoThread::max_frames_in_flight + 1,
+                              5000);
+    const qint64 third = recorder.indices()[VideoThread::max_frames_in_flight];
+    QVERIFY2(third >= 25, qPrintable(recorder.indices_text()));
     recorder.set_hands_back(true);
-    recorder.hand_back(4);
+    recorder.hand_back(VideoThread::max_frames_in_flight);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 60, 10000);
     worker.stop();
-    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
-    QCOMPARE(recorder.indices().first(), 0);
+    QTest::qWait(100); // what was on its way arrives
+    // Never out of order, and every picture decoded either handed over or counted skipped
+    // (but one that waited when the worker stopped).
+    const QList<qint64> &indices = recorder.indices();
+    QCOMPARE(indices.first(), 0);
+    for (int at = 1; at < indices.size(); ++at) {
+        QVERIFY2(indices[at] > indices[at - 1], qPrintable(recorder.indices_text()));
+    }
+    const long long unaccounted =
+        worker.frames_received() - worker.frames_skipped() - indices.size();
+    QVERIFY2(unaccounted == 0 || unaccounted == 1, qPrintable(QString::number(unaccounted)));
+}
+
+void CaptureWorkerTest::a_slow_receiver_is_shown_the_newest_frames_data() {
+    QTest::addColumn<int>("handling_ms"); // the receiver's time per frame; the camera's is 20
+    QTest::newRow("keeps up") << 5;
+    QTest::newRow("twice too slow") << 40;
+    QTest::newRow("five times too slow") << 100;
+}
+
+// The receiver works through each frame in the GUI thread as a page on a starved processor
+// would; the frame it is handed is never more than a few frame times older than the camera's
+// newest, however long it goes on. The camera sends frame n at n frame times after its first,
+// so a frame's age is the time since the first less its index's share of it.
+void CaptureWorkerTest::a_slow_receiver_is_shown_the_newest_frames() {
+    QFETCH(int, handling_ms);
+    constexpr int frame_ms = 20;
+    CameraSimulator sim({"--host", "127.0.6.10", "--fps", "50"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    VideoThread worker;
+    QElapsedTimer clock;
+    qint64 oldest_ms = 0;
+    int handled = 0;
+    QObject receiver;
+    connect(
+        &worker, &VideoThread::change_pixmap_signal, &receiver,
+        [&](const Frame &frame) {
+            const std::optional<std::uint32_t> index = camera_sim::read_frame_index(frame);
+            if (index && *index == 0) {
+                clock.start();
+            } else if (index && clock.isValid()) {
+                oldest_ms = std::max(oldest_ms, clock.elapsed() - qint64(*index) * frame_ms);
+            }
+            ++handled;
+            QThread::msleep(static_cast<unsigned long>(handling_ms));
+            worker.frame_handled();
+        },
+        Qt::QueuedConnection);
+    worker.start_capture(sim.stream_address());
+    QTest::qWait(4000);
+    worker.stop();
+    QVERIFY(handled >= 4000 / std::max(handling_ms, frame_ms) / 2);
+    // The frame handled, the next on its way and the newest in the slot: two handling times
+    // and two frame times at most, and room for a loaded machine.
+    const qint64 bound_ms = 2 * handling_ms + 2 * frame_ms + 200;
+    QVERIFY2(oldest_ms <= bound_ms,
+             qPrintable(QStringLiteral("%1 ms old, more than %2").arg(oldest_ms).arg(bound_ms)));
+    if (handling_ms > frame_ms) {
+        QVERIFY(worker.frames_skipped() > 0);
+    }
 }
 
 void CaptureWorkerTest::closing_the_window_while_streaming_stops_the_worker() {
@@ -232,12 +296,12 @@ void CaptureWorkerTest::closing_the_window_while_streaming_stops_the_worker() {
     QVERIFY(!program.window().isVisible());
     QVERIFY(program.game_page().camthread()->isFinished());
     // Frames still queued when the worker stopped are handled without harm: no more of them
-    // than the hand-over lets through, none lost or repeated, and none after them.
+    // than the hand-over lets through, in order and none repeated, and none after them.
     const int at_close = recorder.indices().size();
     QTest::qWait(100);
     const int queued = recorder.indices().size() - at_close;
     QVERIFY2(queued <= VideoThread::max_frames_in_flight, qPrintable(QString::number(queued)));
-    QVERIFY2(recorder.in_order_without_gaps(), qPrintable(recorder.indices_text()));
+    QVERIFY2(recorder.in_order(), qPrintable(recorder.indices_text()));
     QTest::qWait(100);
     QCOMPARE(recorder.indices().size(), at_close + queued);
 }

@@ -1,5 +1,6 @@
 #include "camera/camera_socket.h"
 #include "camera/http_answer.h"
+#include "camera/keep_up_meter.h"
 #include "camera/link_limits.h"
 #include "camera/link_status.h"
 #include "camera/reconnect_policy.h"
@@ -40,6 +41,8 @@ private slots:
     void content_types_data();
     void content_types();
     void pauses_double_up_to_the_ceiling_and_start_over();
+    void skipping_is_told_after_two_seconds_data();
+    void skipping_is_told_after_two_seconds();
 };
 
 void LinkDecisionsTest::status_data() {
@@ -265,6 +268,43 @@ void LinkDecisionsTest::pauses_double_up_to_the_ceiling_and_start_over() {
     QCOMPARE(pauses, (QList<int>{100, 200, 300, 300}));
     quick_policy.pictures_flowing();
     QCOMPARE(quick_policy.next_pause_ms(), 100);
+}
+
+void LinkDecisionsTest::skipping_is_told_after_two_seconds_data() {
+    // Looked at every 200 ms, as the monitor does, from 0 to `look_at_ms`; 6 pictures decoded
+    // each time, `skipped` of them skipped at the looks within [from, until).
+    QTest::addColumn<int>("from_ms");
+    QTest::addColumn<int>("until_ms");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("look_at_ms");
+    QTest::addColumn<int>("told"); // none: nothing told
+    QTest::newRow("keeping up") << 0 << 0 << 0 << 6000 << none;
+    QTest::newRow("skipping for 2 s") << 1000 << 10000 << 4 << 3000 << none;
+    QTest::newRow("skipping for 2.2 s") << 1000 << 10000 << 4 << 3200 << 67;
+    QTest::newRow("one in six, for long") << 1000 << 10000 << 1 << 8000 << 17;
+    QTest::newRow("all but none") << 1000 << 10000 << 6 << 8000 << 100;
+    QTest::newRow("stopped 0.8 s ago: still told") << 1000 << 5000 << 4 << 5600 << 40;
+    QTest::newRow("stopped 1 s ago: no more") << 1000 << 5000 << 4 << 5800 << none;
+    QTest::newRow("a short burst") << 1000 << 1400 << 6 << 3000 << none;
+}
+
+void LinkDecisionsTest::skipping_is_told_after_two_seconds() {
+    QFETCH(int, from_ms);
+    QFETCH(int, until_ms);
+    QFETCH(int, skipped);
+    QFETCH(int, look_at_ms);
+    QFETCH(int, told);
+    KeepUpMeter meter;
+    long long decoded_total = 0;
+    long long skipped_total = 0;
+    for (int at = 0; at <= look_at_ms; at += 200) {
+        decoded_total += 6;
+        if (at >= from_ms && at < until_ms) {
+            skipped_total += skipped;
+        }
+        meter.note(at, decoded_total, skipped_total);
+    }
+    QCOMPARE(meter.skipped_percent().value_or(none), told);
 }
 
 QTEST_APPLESS_MAIN(LinkDecisionsTest)

@@ -94,7 +94,7 @@ void LinkRecoveryTest::the_picture_comes_back_by_itself() {
              qPrintable(capture.link.states_text()));
     QCOMPARE(capture.link.states.last(), LinkState::live);
     if (connections == 1) {
-        // Nothing lost from the held-back stream: one connection, in order, no gap.
+        // The held-back stream went on on its connection, in order.
         QCOMPARE(runs->size(), 1);
     }
 }

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTranslator>
 #include <QtTest>
 
@@ -89,6 +90,7 @@ private slots:
     void a_refused_login_is_fixed_from_the_game_page();
     void a_click_on_any_other_status_does_nothing();
     void pictures_of_the_wrong_size_get_the_note();
+    void a_page_that_cannot_keep_up_says_so();
     void korean_uses_the_artwork_s_korean_face();
 };
 
@@ -222,6 +224,38 @@ void LinkStatusViewTest::pictures_of_the_wrong_size_get_the_note() {
     QTRY_VERIFY_WITH_TIMEOUT(view.shown_size_note().contains(QStringLiteral("1280 × 960")), 3000);
     // A live picture: the note rides on it, the card is gone.
     QVERIFY(view.isHidden());
+    program.window().close();
+}
+
+// The page's thread held up on every frame, as on a starved processor: after two seconds of
+// skipped pictures the note says how many; once the page keeps up again, it goes.
+void LinkStatusViewTest::a_page_that_cannot_keep_up_says_so() {
+    CameraSimulator sim({"--host", "127.0.6.23", "--fps", "100"});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    ProgramWindow program(camera_at(sim.host()));
+    program.window().show();
+    VideoThread &worker = *program.game_page().camthread();
+    QObject starved_processor;
+    connect(
+        &worker, &VideoThread::change_pixmap_signal, &starved_processor,
+        [] { QThread::msleep(30); }, Qt::QueuedConnection);
+    press_play(program);
+    LinkStatusView &view =
+        *program.game_page().findChild<LinkStatusView *>(QStringLiteral("link_status"));
+    QTRY_COMPARE_WITH_TIMEOUT(worker.link_monitor().status().state, LinkState::live, 5000);
+    QVERIFY(worker.frames_skipped() > 0);
+    // Not before two seconds of it.
+    QTest::qWait(1000);
+    QVERIFY2(view.shown_size_note().isEmpty(), qPrintable(view.shown_size_note()));
+    const QRegularExpression note(QStringLiteral(
+        "^This computer cannot keep up: (\\d+) % of the camera's pictures skipped$"));
+    QTRY_VERIFY_WITH_TIMEOUT(note.match(view.shown_size_note()).hasMatch(), 3000);
+    // Some 30 ms a frame against 10: most are skipped, not all.
+    const int percent = note.match(view.shown_size_note()).captured(1).toInt();
+    QVERIFY2(percent >= 30 && percent < 100, qPrintable(view.shown_size_note()));
+    QVERIFY(view.isHidden());
+    QObject::disconnect(&worker, nullptr, &starved_processor, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(view.shown_size_note().isEmpty(), 3000);
     program.window().close();
 }
 

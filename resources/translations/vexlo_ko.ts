@@ -35,6 +35,10 @@
         <translation>%1 카메라가 아이디 또는 비밀번호를 거부했습니다.</translation>
     </message>
     <message>
+        <source>This computer cannot keep up: %1 % of the camera&apos;s pictures skipped</source>
+        <translation>이 컴퓨터가 따라가지 못합니다: 카메라 사진의 %1 %를 건너뛰었습니다</translation>
+    </message>
+    <message>
         <source>The camera at %1 sent the program elsewhere (to %2)</source>
         <translation>%1 카메라가 프로그램을 다른 곳(%2)으로 보냈습니다</translation>
     </message>

@@ -11,9 +11,9 @@ FrameRecorder::FrameRecorder(VideoThread &worker, bool hands_back)
             Qt::QueuedConnection);
 }
 
-bool FrameRecorder::in_order_without_gaps() const {
+bool FrameRecorder::in_order() const {
     for (int at = 0; at < indices_.size(); ++at) {
-        if (indices_[at] < 0 || (at > 0 && indices_[at] != indices_[at - 1] + 1)) {
+        if (indices_[at] < 0 || (at > 0 && indices_[at] <= indices_[at - 1])) {
             return false;
         }
     }
@@ -33,7 +33,7 @@ std::optional<QList<int>> FrameRecorder::runs_from_zero() const {
     for (int at = 0; at < indices_.size(); ++at) {
         if (indices_[at] == 0) {
             runs << 1;
-        } else if (at > 0 && indices_[at] == indices_[at - 1] + 1) {
+        } else if (at > 0 && indices_[at] > indices_[at - 1]) {
             ++runs.last();
         } else {
             return std::nullopt;

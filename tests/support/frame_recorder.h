@@ -20,12 +20,13 @@ public:
     FrameRecorder(VideoThread &worker, bool hands_back);
 
     const QList<qint64> &indices() const { return indices_; }
-    // True when the indices run on by one with no gap or repeat.
-    bool in_order_without_gaps() const;
+    // True when every frame has a readable stamp and the indices only go up: the camera's
+    // order, with no repeat. A picture skipped for a newer one leaves a gap, which is allowed.
+    bool in_order() const;
     // The indices as text, for failure messages.
     QString indices_text() const;
     // The lengths of the runs of indices, one per connection, when every run starts at 0
-    // (each connection streams the script afresh) and goes on by one; nothing otherwise.
+    // (each connection streams the script afresh) and goes on in order; nothing otherwise.
     std::optional<QList<int>> runs_from_zero() const;
     // Reports `count` frames handled, as the game page would after that many frames.
     void hand_back(int count);
