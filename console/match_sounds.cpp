@@ -6,16 +6,20 @@
 #include <QThread>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 
 constexpr int countdown_seconds = 5;
 
+// Indexed by SoundCue.
 const char *const cue_files[] = {
     "qrc:/sound/whistle.wav",
     "qrc:/sound/goal_horn.wav",
     "qrc:/sound/countdown_beep.wav",
     "qrc:/sound/final_horn.wav",
 };
+static_assert(std::size(cue_files) == static_cast<size_t>(SoundCue::final_horn) + 1);
 
 // While the effects load, the back-end's messages from this thread are kept instead of being
 // printed: with no sound server it writes one for the engine and one for every effect.

@@ -55,6 +55,7 @@ private:
     void check_ready();
     void give_up(const QString &reason);
 
+    // One for each cue, indexed by SoundCue.
     std::array<std::unique_ptr<QSoundEffect>, 4> effects_;
     QTimer ready_deadline_;
     State state_ = State::loading;
