@@ -129,11 +129,25 @@ void plain_whole(benchmark::State &state) {
 }
 
 void step_whole(benchmark::State &state) {
+    // Two frames a pixel apart in turn: the same picture twice is a repeat, not searched again.
     const cv::Mat frame = frame_for(state);
+    cv::Mat other = frame.clone();
+    other.at<cv::Vec3b>(full_field_region.y, full_field_region.x)[0] ^= 1;
+    const cv::Mat *frames[] = {&frame, &other};
     FrameStep step;
     const CameraView view = state.range(1) == 1 ? CameraView::mask : CameraView::colour;
+    int n = 0;
     for (auto _ : state) {
-        FramePicture shown = step.convert_cv_qt(frame, lower, upper, view);
+        FramePicture shown = step.convert_cv_qt(*frames[n++ % 2], lower, upper, view);
+        benchmark::DoNotOptimize(shown.picture.cacheKey());
+    }
+}
+
+void step_repeated(benchmark::State &state) {
+    const cv::Mat frame = frame_for(state);
+    FrameStep step;
+    for (auto _ : state) {
+        FramePicture shown = step.convert_cv_qt(frame, lower, upper, CameraView::colour);
         benchmark::DoNotOptimize(shown.picture.cacheKey());
     }
 }
@@ -203,6 +217,7 @@ void both_views(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(plain_whole)->Apply(with_and_without_ball);
 BENCHMARK(step_whole)->Apply(both_views);
+BENCHMARK(step_repeated)->Apply(with_and_without_ball);
 BENCHMARK(plain_crop_clone)->Apply(with_and_without_ball);
 BENCHMARK(plain_bgr2rgb)->Apply(with_and_without_ball);
 BENCHMARK(step_copy_region)->Apply(with_and_without_ball);

@@ -6,6 +6,8 @@ LinkMonitor::LinkMonitor(VideoThread &worker) : worker_(worker) {
     // Queued: both signals come from the worker's thread.
     connect(&worker, &VideoThread::change_pixmap_signal, this, &LinkMonitor::note_picture,
             Qt::QueuedConnection);
+    connect(&worker, &VideoThread::picture_damaged, this, &LinkMonitor::note_damaged_picture,
+            Qt::QueuedConnection);
     connect(&worker, &VideoThread::link_failed, this, &LinkMonitor::note_fault,
             Qt::QueuedConnection);
     connect(
@@ -20,6 +22,7 @@ void LinkMonitor::start(const QString &host) {
     running_ = true;
     history_ = {};
     keep_up_.reset();
+    tally_ = {};
     status_ = decide_link_status(history_, clock_.elapsed(), lost_after_ms_);
     refresh_timer_.start(refresh_ms);
     emit status_changed(status_);
@@ -36,11 +39,22 @@ void LinkMonitor::note_picture(const Frame &frame) {
     }
     history_.last_picture_ms = clock_.elapsed();
     history_.fault_since_picture.reset();
+    tally_.note(false, clock_.elapsed());
     const QSize size(frame.cols, frame.rows);
     if (size != picture_size_) {
         picture_size_ = size;
         emit picture_size_changed(size);
     }
+    refresh();
+}
+
+void LinkMonitor::note_damaged_picture() {
+    if (!running_) {
+        return;
+    }
+    // Damaged pictures still show that the stream is there: a fault before them is past.
+    history_.fault_since_picture.reset();
+    tally_.note(true, clock_.elapsed());
     refresh();
 }
 
@@ -58,6 +72,7 @@ void LinkMonitor::refresh() {
     if (keep_up_.skipped_percent() != skipped) {
         emit skipped_percent_changed();
     }
+    history_.mostly_damaged = tally_.mostly_damaged(clock_.elapsed());
     const LinkStatus now = decide_link_status(history_, clock_.elapsed(), lost_after_ms_);
     if (now == status_) {
         return;

@@ -41,6 +41,8 @@ public:
     // The share of the camera's pictures skipped while this computer cannot keep up with
     // them; nothing while it does.
     std::optional<int> skipped_percent() const { return keep_up_.skipped_percent(); }
+    // Pictures that arrived damaged since the start, neither shown nor refereed.
+    long long damaged_pictures() const { return tally_.damaged_count(); }
 
 signals:
     void status_changed(const LinkStatus &status);
@@ -53,6 +55,7 @@ signals:
 
 private:
     void note_picture(const Frame &frame);
+    void note_damaged_picture();
     void note_fault(LinkFault fault);
     void refresh();
 
@@ -60,6 +63,7 @@ private:
     QString host_;
     LinkHistory history_;
     KeepUpMeter keep_up_;
+    DamageTally tally_;
     LinkStatus status_;
     QSize picture_size_;
     QElapsedTimer clock_;

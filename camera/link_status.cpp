@@ -32,6 +32,10 @@ LinkStatus named(LinkState state, const LinkHistory &history) {
 LinkStatus decide_link_status(const LinkHistory &history, std::int64_t now_ms,
                               std::int64_t lost_after_ms) {
     const std::optional<LinkFault> &fault = history.fault_since_picture;
+    // Pictures that keep arriving damaged say more than the time since the last whole one.
+    if (!fault && history.mostly_damaged) {
+        return named(LinkState::damaged, history);
+    }
     if (!history.last_picture_ms) {
         return named(state_before_any_picture(fault), history);
     }
@@ -46,4 +50,29 @@ LinkStatus decide_link_status(const LinkHistory &history, std::int64_t now_ms,
         return named(state_before_any_picture(fault), history);
     }
     return {LinkState::picture_lost, static_cast<int>(since_picture_ms / 1000), {}};
+}
+
+void DamageTally::note(bool damaged, std::int64_t now_ms) {
+    if (!first_ms_) {
+        first_ms_ = now_ms;
+    }
+    recent_.push_back({now_ms, damaged});
+    while (recent_.front().at_ms <= now_ms - window_ms) {
+        recent_.pop_front();
+    }
+    damaged_count_ += damaged ? 1 : 0;
+}
+
+bool DamageTally::mostly_damaged(std::int64_t now_ms) const {
+    if (!first_ms_ || now_ms - *first_ms_ < window_ms) {
+        return false;
+    }
+    int damaged = 0;
+    int whole = 0;
+    for (const Arrival &arrival : recent_) {
+        if (arrival.at_ms > now_ms - window_ms) {
+            (arrival.damaged ? damaged : whole) += 1;
+        }
+    }
+    return damaged * 5 > (damaged + whole) * 3;
 }

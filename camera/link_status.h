@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,7 @@ enum class LinkState {
     not_camera,     // the host answered, but not with camera pictures
     picture_lost,   // pictures came and stopped; the worker is trying again
     sent_elsewhere, // the camera answered with a redirect to another place
+    damaged,        // pictures arrive, but most of them damaged
 };
 
 struct LinkStatus {
@@ -46,9 +48,36 @@ struct LinkHistory {
     std::optional<LinkFault> fault_since_picture;
     // Where the camera pointed when it last answered with a redirect.
     QString elsewhere;
+    // Most pictures of the last while arrived damaged (DamageTally).
+    bool mostly_damaged = false;
 };
 
 // Without a picture for `lost_after_ms` the picture counts as lost, even while the
 // connection is kept open in case it delivers again (LinkLimits::picture_lost_after_ms).
 LinkStatus decide_link_status(const LinkHistory &history, std::int64_t now_ms,
                               std::int64_t lost_after_ms);
+
+// The pictures that arrived over the last two seconds, whole or damaged (cut off, corrupt or
+// not decodable at all), to tell when most of them arrive damaged.
+class DamageTally {
+public:
+    static constexpr std::int64_t window_ms = 2000;
+
+    void note(bool damaged, std::int64_t now_ms);
+    // Most pictures of the last two seconds were damaged, more than three in five, and pictures
+    // have been counted for at least that long. A stream where every other picture is
+    // damaged still gives the referee half its frames: it stays live rather than switching
+    // to and fro at the edge.
+    bool mostly_damaged(std::int64_t now_ms) const;
+    // Damaged pictures since the tally began.
+    long long damaged_count() const { return damaged_count_; }
+
+private:
+    struct Arrival {
+        std::int64_t at_ms;
+        bool damaged;
+    };
+    std::deque<Arrival> recent_;
+    std::optional<std::int64_t> first_ms_;
+    long long damaged_count_ = 0;
+};

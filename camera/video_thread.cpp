@@ -134,8 +134,14 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
             continue;
         }
         const JpegDecoder::Result decoded = decoder.decode(link.part_data(), link.part_size());
-        if (decoded.outcome == JpegDecoder::Outcome::undecodable) {
-            if (++undecodable >= max_undecodable_in_a_row) {
+        if (decoded.outcome != JpegDecoder::Outcome::decoded) {
+            // Neither shown nor handed to the referee, which would take a grey half or a
+            // smear for a frame without the ball; counted for the operator.
+            emit picture_damaged();
+            // A damaged picture is still a camera's; only parts that are no picture at all
+            // tell of something else at the address.
+            if (decoded.outcome == JpegDecoder::Outcome::undecodable &&
+                ++undecodable >= max_undecodable_in_a_row) {
                 return pictures > 0 ? LinkFault::picture_lost : LinkFault::not_camera;
             }
             continue;

@@ -67,6 +67,9 @@ public:
 
 signals:
     void change_pixmap_signal(const Frame &frame);
+    // A picture arrived damaged or was no picture at all, and was left out; emitted from the
+    // worker's thread.
+    void picture_damaged();
     // A try to open or read the stream ended; emitted from the worker's thread.
     void link_failed(LinkFault fault);
     // The camera answered with a redirect to `other` ("host" or "host:port"), which is not

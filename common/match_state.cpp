@@ -41,6 +41,7 @@ void pause_match(GameFlags &flags, MatchLog &log) {
 void end_match(GameFlags &flags, BallMatchFields &fields, MatchLog &log) {
     flags.cam_calibration_flag = MatchPhase::not_running;
     fields.game_start_handler = 0;
+    fields.possible_goal.reset();
     log.match_event(MatchEvent::end);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 // The codes of the match. Each keeps the number it has always had, so that a value read back
@@ -78,6 +79,13 @@ struct BallMatchFields {
     // frames; 0 when the ball has no known speed.
     int ball_last_dx = 0;
     bool ball_seen_last_frame = false;
+    // Repeated pictures since the latest sighting: frames in which the ball moved unseen.
+    int ball_repeats_since_seen = 0;
+    // The ball vanished in play where it may have gone into a goal: the team that scores if
+    // it stays away, and the time of the first frame without it. Cleared by any change of
+    // the referee's state.
+    std::optional<Team> possible_goal;
+    std::int64_t ball_gone_since_ms = 0;
 
     RefereeState referee_state() const {
         if (game_start_handler == 1) {
@@ -87,6 +95,7 @@ struct BallMatchFields {
                                                   : RefereeState::waiting_for_ball;
     }
     void enter(RefereeState state) {
+        possible_goal.reset();
         game_start_handler = state == RefereeState::in_play ? 1 : 0;
         put_ball_inside_field_handler = state == RefereeState::waiting_for_ball ? 0 : 1;
     }

@@ -37,6 +37,8 @@ QString headline(const LinkStatus &status, const QString &host) {
         return Words::tr("Picture from %1 lost %n s ago, reconnecting…", nullptr,
                          status.lost_seconds)
             .arg(host);
+    case LinkState::damaged:
+        return Words::tr("The camera's pictures arrive damaged");
     }
     return {};
 }

@@ -108,6 +108,11 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     finish_btn_->setObjectName(QStringLiteral("finish_btn"));
 
     camthread_ = std::make_unique<VideoThread>();
+    frame_clock_.start();
+    // The referee follows one ball from the kick-off to the goal, not the largest blob.
+    frame_step_.set_ball_chooser([this](const std::vector<BallFix> &blobs) {
+        return follower_.choose(blobs, ball_fields_.referee_state() == RefereeState::in_play);
+    });
     // Queued: the frame is emitted from the capture thread and must never block it.
     connect(camthread_.get(), &VideoThread::change_pixmap_signal, this, &WindowClass::update_image,
             Qt::QueuedConnection);
@@ -236,11 +241,12 @@ void WindowClass::check_score_label(const FormFile &form, const QLabel *label) c
 }
 
 void WindowClass::update_image(const Frame &frame) {
+    const std::int64_t time_ms = frame_clock_.elapsed();
     const FramePicture shown = frame_step_.convert_cv_qt(
         frame, ball_fields_.lower_yellow, ball_fields_.upper_yellow, flags_.cam_flag);
     // Before the picture is shown: a dialog the referee opens, or its pause after a goal,
     // comes before this frame.
-    referee_step(shown.sighting);
+    referee_step(shown.sighting, time_ms);
     video_label_->setPixmap(shown.picture);
     video_label_->setScaledContents(true);
     camthread_->frame_handled();
@@ -248,8 +254,8 @@ void WindowClass::update_image(const Frame &frame) {
     tell_audience();
 }
 
-void WindowClass::referee_step(const BallSighting &sighting) {
-    referee::step(ball_fields_, flags_, sighting, *this);
+void WindowClass::referee_step(const BallSighting &sighting, std::int64_t time_ms) {
+    referee::step(ball_fields_, flags_, sighting, time_ms, *this);
 }
 
 QPixmap WindowClass::shown_picture() const {

@@ -9,9 +9,11 @@
 #include "console/page_layers.h"
 #include "console/page_memory.h"
 #include "console/settings_store.h"
+#include "vision/ball_follower.h"
 #include "vision/frame_step.h"
 #include "vision/referee.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -51,8 +53,9 @@ public:
     BallMatchFields &ball_fields() { return ball_fields_; }
     const BallMatchFields &ball_fields() const { return ball_fields_; }
 
-    // The referee's step for one frame's sighting.
-    void referee_step(const BallSighting &sighting);
+    // The referee's step for one frame's sighting; `time_ms`: the frame's time on a clock that
+    // only runs forward. A frame's time is the moment it is stepped.
+    void referee_step(const BallSighting &sighting, std::int64_t time_ms);
 
     // The picture the live label shows now.
     QPixmap shown_picture() const;
@@ -143,6 +146,8 @@ private:
     GameFlags &flags_;
     BallMatchFields ball_fields_;
     FrameStep frame_step_;
+    BallFollower follower_; // the ball among each frame's blobs
+    QElapsedTimer frame_clock_;
     std::unique_ptr<VideoThread> camthread_;
 
     QSpinBox *time_min_ = nullptr;

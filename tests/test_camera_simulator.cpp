@@ -1,7 +1,7 @@
 #include "camera/stream_address.h"
 #include "common/match_state.h"
 #include "tests/support/camera_simulator.h"
-#include "tests/support/recording_console.h"
+#include "tests/support/refereed_frames.h"
 #include "tools/camera_sim/field_scene.h"
 #include "tools/camera_sim/frame_stamp.h"
 #include "tools/camera_sim/match_script.h"
@@ -235,31 +235,11 @@ void CameraSimulatorTest::ball_colour_stays_in_the_detection_band() {
     QVERIFY(checked > 200);
 }
 
-namespace {
-// The program's frame step and referee with the match running, the game page stood in for.
-struct RunningMatch {
-    GameFlags flags;
-    BallMatchFields fields;
-    FrameStep step;
-    RecordingConsole console;
-
-    RunningMatch() {
-        flags.cam_calibration_flag = MatchPhase::running;
-        fields.lower_yellow = lower_yellow;
-    }
-    void frame(const cv::Mat &frame) {
-        const FramePicture shown =
-            step.convert_cv_qt(frame, fields.lower_yellow, fields.upper_yellow, flags.cam_flag);
-        referee::step(fields, flags, shown.sighting, console);
-    }
-};
-} // namespace
-
 void CameraSimulatorTest::program_sees_the_ball_on_the_spot_and_the_empty_field() {
     // The program's own frame step with the match running: a ball within the centre circle
     // kicks off, a field without one asks for it.
     for (const Script script : {Script::centre, Script::empty}) {
-        RunningMatch match;
+        RefereedFrames match(lower_yellow);
         match.frame(through_jpeg(scripted_frame(script, 0)));
         QCOMPARE(match.console.lines,
                  QStringList{script == Script::centre
@@ -271,7 +251,7 @@ void CameraSimulatorTest::program_sees_the_ball_on_the_spot_and_the_empty_field(
 void CameraSimulatorTest::match_script_plays_goals_on_both_sides() {
     // Every frame of one whole cycle and the kick-off of the next, as the program sees it:
     // JPEG, detection, referee, with the match running. Every goal counts, the brisk ones too.
-    RunningMatch match;
+    RefereedFrames match(lower_yellow);
     const long long frames = match_cycle_frames() + 38 + 5;
     for (long long index = 0; index < frames; ++index) {
         match.frame(through_jpeg(scripted_frame(Script::match, index)));
@@ -308,8 +288,8 @@ void CameraSimulatorTest::script_repeats_and_counts_frames() {
                  cv::Point(scene::centre_spot_x, scene::centre_spot_y));
         QVERIFY(!ball_position(Script::empty, index));
     }
-    // Close to each goal line the ball moves either one pixel a frame or briskly, and each
-    // edge sees both. Every push ends with the ball wholly past the line.
+    // Close to each goal line the ball rests, moves one pixel a frame or moves briskly, and
+    // each edge sees all three. Every push ends with the ball wholly past the line.
     QSet<int> left_paces;
     QSet<int> right_paces;
     for (long long index = 1; index < cycle; ++index) {
@@ -319,7 +299,7 @@ void CameraSimulatorTest::script_repeats_and_counts_frames() {
             now && (now->x < scene::field_left + 40 || now->x > scene::field_right - 40);
         if (before && near_a_goal_line) {
             const int pace = std::abs(now->x - before->x);
-            QVERIFY2(pace == 1 || pace >= 16, qPrintable(QString::number(index)));
+            QVERIFY2(pace <= 1 || pace >= 16, qPrintable(QString::number(index)));
             (now->x < scene::centre_spot_x ? left_paces : right_paces) << pace;
         }
         if (before && !now) {
@@ -328,8 +308,8 @@ void CameraSimulatorTest::script_repeats_and_counts_frames() {
                      qPrintable(QString::number(index)));
         }
     }
-    QCOMPARE(left_paces, (QSet<int>{1, 16, 25, 33}));
-    QCOMPARE(right_paces, (QSet<int>{1, 20, 29, 38}));
+    QCOMPARE(left_paces, (QSet<int>{0, 1, 16, 17, 20, 21, 25, 33}));
+    QCOMPARE(right_paces, (QSet<int>{0, 1, 18, 19, 20, 29, 38}));
 }
 
 void CameraSimulatorTest::answers_data() {

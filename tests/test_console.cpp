@@ -895,10 +895,11 @@ void ConsoleTest::record_follows_the_match() {
 
     game.set_clock(0, 40);
     game->clicked_start();
-    game->referee_step(seen_at(215, 160)); // kick-off
-    game->referee_step(seen_at(2, 160));   // at the left edge
-    game->referee_step(BallSighting{});    // gone: team 1 scores
-    game->referee_step(BallSighting{});    // still gone: the prompt
+    game->referee_step(seen_at(215, 160), 0);                         // kick-off
+    game->referee_step(seen_at(2, 160), 40);                          // at the left edge
+    game->referee_step(BallSighting{}, 80);                           // gone
+    game->referee_step(BallSighting{}, 80 + referee::goal_grace_ms);  // still gone: team 1 scores
+    game->referee_step(BallSighting{}, 120 + referee::goal_grace_ms); // the prompt
     game->timeout_run();
     game->timeout_run();
     game->dialog_close();
@@ -1050,13 +1051,14 @@ void ConsoleTest::going_on_and_starting_afresh_after_a_take_up() {
     QVERIFY(game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(!game->field_dialog()->isVisible());
-    game->referee_step(BallSighting{});
+    game->referee_step(BallSighting{}, 0);
     QVERIFY(game->field_dialog()->isVisible());
     QCOMPARE(game->field_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/team1_win.png);"));
-    game->referee_step(seen_at(215, 160));
-    game->referee_step(seen_at(410, 160));
-    game->referee_step(BallSighting{});
+    game->referee_step(seen_at(215, 160), 40);
+    game->referee_step(seen_at(410, 160), 80);
+    game->referee_step(BallSighting{}, 120);
+    game->referee_step(BallSighting{}, 120 + referee::goal_grace_ms);
     QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("1"));
     QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
     game->timeout_run();

@@ -30,6 +30,8 @@ class LinkDecisionsTest : public QObject {
 private slots:
     void status_data();
     void status();
+    void damaged_pictures_data();
+    void damaged_pictures();
     void a_shorter_limit_moves_the_lost_moment_data();
     void a_shorter_limit_moves_the_lost_moment();
     void connect_errors_data();
@@ -50,38 +52,51 @@ void LinkDecisionsTest::status_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<LinkState>("told");
     QTest::addColumn<int>("lost_seconds");
+    QTest::addColumn<bool>("mostly_damaged");
 
-    QTest::newRow("first try under way") << never << none << LinkState::connecting << 0;
+    QTest::newRow("first try under way") << never << none << LinkState::connecting << 0 << false;
     QTest::newRow("refused or unreachable")
-        << never << fault_cell(LinkFault::nobody_there) << LinkState::nobody_there << 0;
+        << never << fault_cell(LinkFault::nobody_there) << LinkState::nobody_there << 0 << false;
     QTest::newRow("taken, nothing sent")
-        << never << fault_cell(LinkFault::sends_nothing) << LinkState::sends_nothing << 0;
+        << never << fault_cell(LinkFault::sends_nothing) << LinkState::sends_nothing << 0 << false;
     QTest::newRow("stream ended before its first picture")
-        << never << fault_cell(LinkFault::picture_lost) << LinkState::sends_nothing << 0;
+        << never << fault_cell(LinkFault::picture_lost) << LinkState::sends_nothing << 0 << false;
     QTest::newRow("login refused")
-        << never << fault_cell(LinkFault::login_refused) << LinkState::login_refused << 0;
+        << never << fault_cell(LinkFault::login_refused) << LinkState::login_refused << 0 << false;
     QTest::newRow("not a camera") << never << fault_cell(LinkFault::not_camera)
-                                  << LinkState::not_camera << 0;
+                                  << LinkState::not_camera << 0 << false;
 
-    QTest::newRow("picture just now") << 0 << none << LinkState::live << 0;
-    QTest::newRow("picture 2.999 s ago") << 2999 << none << LinkState::live << 0;
-    QTest::newRow("picture 3 s ago: lost") << 3000 << none << LinkState::picture_lost << 3;
-    QTest::newRow("picture 61.9 s ago") << 61900 << none << LinkState::picture_lost << 61;
+    QTest::newRow("picture just now") << 0 << none << LinkState::live << 0 << false;
+    QTest::newRow("picture 2.999 s ago") << 2999 << none << LinkState::live << 0 << false;
+    QTest::newRow("picture 3 s ago: lost") << 3000 << none << LinkState::picture_lost << 3 << false;
+    QTest::newRow("picture 61.9 s ago") << 61900 << none << LinkState::picture_lost << 61 << false;
     QTest::newRow("stream ended right after a picture")
-        << 100 << fault_cell(LinkFault::picture_lost) << LinkState::picture_lost << 0;
+        << 100 << fault_cell(LinkFault::picture_lost) << LinkState::picture_lost << 0 << false;
     QTest::newRow("lost, then nobody there")
-        << 7500 << fault_cell(LinkFault::nobody_there) << LinkState::picture_lost << 7;
+        << 7500 << fault_cell(LinkFault::nobody_there) << LinkState::picture_lost << 7 << false;
     QTest::newRow("lost, then taken and nothing sent")
-        << 12900 << fault_cell(LinkFault::sends_nothing) << LinkState::picture_lost << 12;
+        << 12900 << fault_cell(LinkFault::sends_nothing) << LinkState::picture_lost << 12 << false;
     // These need the operator, pictures before or not.
     QTest::newRow("lost, then login refused")
-        << 10000 << fault_cell(LinkFault::login_refused) << LinkState::login_refused << 0;
+        << 10000 << fault_cell(LinkFault::login_refused) << LinkState::login_refused << 0 << false;
     QTest::newRow("lost, then not a camera")
-        << 1000 << fault_cell(LinkFault::not_camera) << LinkState::not_camera << 0;
-    QTest::newRow("sent elsewhere")
-        << never << fault_cell(LinkFault::sent_elsewhere) << LinkState::sent_elsewhere << 0;
+        << 1000 << fault_cell(LinkFault::not_camera) << LinkState::not_camera << 0 << false;
+    QTest::newRow("sent elsewhere") << never << fault_cell(LinkFault::sent_elsewhere)
+                                    << LinkState::sent_elsewhere << 0 << false;
     QTest::newRow("lost, then sent elsewhere")
-        << 5000 << fault_cell(LinkFault::sent_elsewhere) << LinkState::sent_elsewhere << 0;
+        << 5000 << fault_cell(LinkFault::sent_elsewhere) << LinkState::sent_elsewhere << 0 << false;
+    // Pictures that mostly arrive damaged, a whole one lately or long ago or never.
+    QTest::newRow("damaged, a whole picture just now")
+        << 0 << none << LinkState::damaged << 0 << true;
+    QTest::newRow("damaged, no whole picture for a minute")
+        << 61900 << none << LinkState::damaged << 0 << true;
+    QTest::newRow("damaged, never a whole picture")
+        << never << none << LinkState::damaged << 0 << true;
+    // A fault since says more: the stream itself broke.
+    QTest::newRow("damaged, then the stream ended")
+        << 100 << fault_cell(LinkFault::picture_lost) << LinkState::picture_lost << 0 << true;
+    QTest::newRow("damaged, then login refused")
+        << 100 << fault_cell(LinkFault::login_refused) << LinkState::login_refused << 0 << true;
 }
 
 void LinkDecisionsTest::status() {
@@ -89,7 +104,9 @@ void LinkDecisionsTest::status() {
     QFETCH(int, fault);
     QFETCH(LinkState, told);
     QFETCH(int, lost_seconds);
+    QFETCH(bool, mostly_damaged);
     LinkHistory history;
+    history.mostly_damaged = mostly_damaged;
     if (picture_ago_ms != never) {
         history.last_picture_ms = now_ms - picture_ago_ms;
     }
@@ -140,6 +157,37 @@ void LinkDecisionsTest::connect_errors() {
     QFETCH(int, error);
     QFETCH(LinkFault, fault);
     QCOMPARE(static_cast<int>(fault_for_connect_error(error)), static_cast<int>(fault));
+}
+
+void LinkDecisionsTest::damaged_pictures_data() {
+    // Arrivals every 40 ms from time 0, "d" damaged and "w" whole, and the verdict after the
+    // last of them.
+    QTest::addColumn<QString>("arrivals");
+    QTest::addColumn<bool>("mostly_damaged");
+    QTest::newRow("all damaged for 2 s") << QString(51, QLatin1Char('d')) << true;
+    QTest::newRow("all damaged, not yet 2 s") << QString(50, QLatin1Char('d')) << false;
+    QTest::newRow("all whole") << QString(60, QLatin1Char('w')) << false;
+    QTest::newRow("two in three damaged") << QStringLiteral("ddw").repeated(20) << true;
+    QTest::newRow("every other damaged") << QStringLiteral("dw").repeated(30) << false;
+    QTest::newRow("one in three damaged") << QStringLiteral("dww").repeated(20) << false;
+    // Only the last two seconds count: a damaged past is forgotten, a damaged present is not.
+    QTest::newRow("damaged, then whole for 2 s")
+        << QString(60, QLatin1Char('d')) + QString(51, QLatin1Char('w')) << false;
+    QTest::newRow("whole, then damaged for 2 s")
+        << QString(60, QLatin1Char('w')) + QString(51, QLatin1Char('d')) << true;
+}
+
+void LinkDecisionsTest::damaged_pictures() {
+    QFETCH(QString, arrivals);
+    QFETCH(bool, mostly_damaged);
+    DamageTally tally;
+    std::int64_t at = 0;
+    for (const QChar arrival : arrivals) {
+        tally.note(arrival == QLatin1Char('d'), at);
+        at += 40;
+    }
+    QCOMPARE(tally.mostly_damaged(at - 40), mostly_damaged);
+    QCOMPARE(tally.damaged_count(), static_cast<long long>(arrivals.count(QLatin1Char('d'))));
 }
 
 void LinkDecisionsTest::answer_status_data() {

@@ -18,18 +18,43 @@ const BallSighting not_seen{};
 // In a list of x positions, one per frame: a frame without the ball.
 constexpr int missing = -1000;
 
-// A running match just kicked off: the ball was seen on the centre spot.
-struct KickedOff {
+// Frames 40 ms apart, as from a camera at 25 frames a second.
+constexpr std::int64_t frame_ms = 40;
+
+// Frames for the referee on a clock of frame times.
+struct Frames {
     BallMatchFields fields;
     GameFlags flags;
     RecordingConsole console;
+    std::int64_t time_ms = 1000;
 
+    // The next frame, one frame time after the last.
+    void step(const BallSighting &sighting) {
+        time_ms += frame_ms;
+        referee::step(fields, flags, sighting, time_ms, console);
+    }
+    // Frames without the ball for as long as the grace, the last of them at its end.
+    void stay_gone() {
+        step(not_seen);
+        time_ms += referee::goal_grace_ms - frame_ms;
+        step(not_seen);
+    }
+};
+
+// A running match just kicked off: the ball was seen on the centre spot.
+struct KickedOff : Frames {
     KickedOff() {
         flags.cam_calibration_flag = MatchPhase::running;
         step(seen_at(215, 160));
     }
-    void step(const BallSighting &sighting) { referee::step(fields, flags, sighting, console); }
 };
+
+QString goal_line(int team, int team1, int team2) {
+    return QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
+        .arg(team)
+        .arg(team1)
+        .arg(team2);
+}
 
 } // namespace
 
@@ -46,6 +71,10 @@ private slots:
     void vanishing_mid_field_needs_no_new_kickoff();
     void goal_from_the_last_two_sightings_data();
     void goal_from_the_last_two_sightings();
+    void goal_counts_once_the_grace_is_over_data();
+    void goal_counts_once_the_grace_is_over();
+    void repeated_frame_keeps_the_speed_data();
+    void repeated_frame_keeps_the_speed();
 };
 
 void RefereeTest::one_frame_data() {
@@ -178,7 +207,11 @@ void RefereeTest::one_frame() {
     console.labels[0] = labels[0];
     console.labels[1] = labels[1];
 
-    referee::step(fields, flags, found ? seen_at(x, y) : not_seen, console);
+    referee::step(fields, flags, found ? seen_at(x, y) : not_seen, 1000, console);
+    if (!found) {
+        // Still gone once the grace is over: a possible goal counts.
+        referee::step(fields, flags, not_seen, 1000 + referee::goal_grace_ms, console);
+    }
 
     QCOMPARE(console.calls, calls);
     QCOMPARE(fields.referee_state(), after);
@@ -219,6 +252,7 @@ void RefereeTest::pause_and_resume_around_a_goal() {
         match.step(seen_at(x, 150));
     }
     match.step(not_seen);
+    match.time_ms += 5000; // a pause far longer than the grace
     match.step(not_seen);
     QCOMPARE(match.console.labels[0], QStringLiteral("0"));
     QCOMPARE(match.console.labels[1], QStringLiteral("0"));
@@ -233,65 +267,53 @@ void RefereeTest::pause_and_resume_around_a_goal() {
 }
 
 void RefereeTest::ball_seen_again_right_after_a_goal() {
-    BallMatchFields fields;
-    GameFlags flags;
-    RecordingConsole console;
-    flags.cam_calibration_flag = MatchPhase::running;
-    fields.enter(InPlay);
-    fields.ball_last_pos_x = 410;
-    referee::step(fields, flags, not_seen, console); // team 2 goal
-    console.calls.clear();
-    referee::step(fields, flags, seen_at(100, 100), console);
-    referee::step(fields, flags, not_seen, console);
-    QCOMPARE(console.calls, QStringList{}); // neither announcement nor prompt
-    QCOMPARE(fields.referee_state(), WaitingForKickoff);
-    referee::step(fields, flags, seen_at(216, 161), console);
-    QCOMPARE(console.calls, (QStringList{"\"game start\"", "close", "kickoff"}));
+    KickedOff match;
+    match.step(seen_at(418, 100));
+    match.stay_gone(); // team 2 goal
+    match.console.calls.clear();
+    match.step(seen_at(100, 100));
+    match.step(not_seen);
+    QCOMPARE(match.console.calls, QStringList{}); // neither announcement nor prompt
+    QCOMPARE(match.fields.referee_state(), WaitingForKickoff);
+    match.step(seen_at(216, 161));
+    QCOMPARE(match.console.calls, (QStringList{"\"game start\"", "close", "kickoff"}));
 }
 
 void RefereeTest::ball_stays_away_after_a_goal() {
-    BallMatchFields fields;
-    GameFlags flags;
-    RecordingConsole console;
-    flags.cam_calibration_flag = MatchPhase::running;
-    fields.enter(InPlay);
-    fields.ball_last_pos_x = 1;
-    referee::step(fields, flags, not_seen, console); // team 1 goal, no dialog yet
-    QVERIFY(!console.calls.contains(QStringLiteral("prompt")));
-    console.calls.clear();
+    KickedOff match;
+    match.step(seen_at(1, 100));
+    match.stay_gone(); // team 1 goal, no dialog yet
+    QVERIFY(!match.console.calls.contains(QStringLiteral("prompt")));
+    match.console.calls.clear();
     for (int frame = 0; frame < 5; ++frame) {
-        referee::step(fields, flags, not_seen, console);
+        match.step(not_seen);
     }
-    QCOMPARE(console.calls, (QStringList{"\"Put the ball in the center\"", "prompt"}));
-    QCOMPARE(flags.text_flag, LastScorer::team1); // the prompt will show team 1's goal picture
+    QCOMPARE(match.console.calls, (QStringList{"\"Put the ball in the center\"", "prompt"}));
+    // The prompt will show team 1's goal picture.
+    QCOMPARE(match.flags.text_flag, LastScorer::team1);
 }
 
 void RefereeTest::kickoff_waits_for_resume() {
-    BallMatchFields fields;
-    GameFlags flags;
-    RecordingConsole console;
-    flags.cam_calibration_flag = MatchPhase::paused;
-    fields.enter(WaitingForKickoff);
-    referee::step(fields, flags, seen_at(215, 160), console);
-    QCOMPARE(fields.referee_state(), WaitingForKickoff);
-    flags.cam_calibration_flag = MatchPhase::running;
-    referee::step(fields, flags, seen_at(215, 160), console);
-    QCOMPARE(fields.referee_state(), InPlay);
-    QCOMPARE(console.calls.first(), QStringLiteral("\"game start\""));
+    Frames match;
+    match.flags.cam_calibration_flag = MatchPhase::paused;
+    match.fields.enter(WaitingForKickoff);
+    match.step(seen_at(215, 160));
+    QCOMPARE(match.fields.referee_state(), WaitingForKickoff);
+    match.flags.cam_calibration_flag = MatchPhase::running;
+    match.step(seen_at(215, 160));
+    QCOMPARE(match.fields.referee_state(), InPlay);
+    QCOMPARE(match.console.calls.first(), QStringLiteral("\"game start\""));
 }
 
 void RefereeTest::vanishing_mid_field_needs_no_new_kickoff() {
-    BallMatchFields fields;
-    GameFlags flags;
-    RecordingConsole console;
-    flags.cam_calibration_flag = MatchPhase::running;
-    fields.enter(InPlay);
-    fields.ball_last_pos_x = 200;
-    referee::step(fields, flags, not_seen, console);
-    referee::step(fields, flags, seen_at(215, 160), console); // back in the circle: no kick-off
-    referee::step(fields, flags, seen_at(3, 40), console);
-    referee::step(fields, flags, not_seen, console);
-    QCOMPARE(console.calls,
+    KickedOff match;
+    match.step(seen_at(200, 100));
+    match.stay_gone();
+    match.console.calls.clear();
+    match.step(seen_at(215, 160)); // back in the circle: no kick-off
+    match.step(seen_at(3, 40));
+    match.stay_gone();
+    QCOMPARE(match.console.calls,
              (QStringList{"close", "\"Team1 wins! score [ team1 : 1  team2 : 0 ]\"", "pause"}));
 }
 
@@ -334,18 +356,100 @@ void RefereeTest::goal_from_the_last_two_sightings() {
         match.step(x == missing ? not_seen : seen_at(x, 100));
     }
     QCOMPARE(match.console.lines.filter(QStringLiteral(" wins! ")), QStringList{});
-    match.step(not_seen);
+    match.stay_gone();
     const QStringList goals = match.console.lines.filter(QStringLiteral(" wins! "));
     if (team == 0) {
         QCOMPARE(goals, QStringList{});
         QCOMPARE(match.fields.referee_state(), InPlay);
     } else {
-        QCOMPARE(goals, QStringList{QStringLiteral("Team%1 wins! score [ team1 : %2  team2 : %3 ]")
-                                        .arg(team)
-                                        .arg(team == 1 ? 1 : 0)
-                                        .arg(team == 2 ? 1 : 0)});
+        QCOMPARE(goals, QStringList{goal_line(team, team == 1 ? 1 : 0, team == 2 ? 1 : 0)});
         QCOMPARE(match.fields.referee_state(), WaitingForBall);
     }
+}
+
+void RefereeTest::goal_counts_once_the_grace_is_over_data() {
+    QTest::addColumn<int>("last_x");       // the last sighting, in a goal zone
+    QTest::addColumn<int>("gone_ms");      // the last frame without the ball, after the first
+    QTest::addColumn<int>("back_x");       // where it is seen next; `missing` for never
+    QTest::addColumn<QStringList>("goal"); // the goal lines of the whole film
+    const int grace = static_cast<int>(referee::goal_grace_ms);
+    for (const auto &[x, line] : {std::pair<int, QString>{2, goal_line(1, 1, 0)},
+                                  std::pair<int, QString>{417, goal_line(2, 0, 1)}}) {
+        const QByteArray edge = x < 200 ? "left" : "right";
+        QTest::newRow(edge + ", gone a millisecond short of the grace")
+            << x << grace - 1 << missing << QStringList{};
+        QTest::newRow(edge + ", gone for the grace") << x << grace << missing << QStringList{line};
+        QTest::newRow(edge + ", gone long") << x << 60000 << missing << QStringList{line};
+        QTest::newRow(edge + ", back where it vanished just before the grace")
+            << x << grace - 1 << x << QStringList{};
+        QTest::newRow(edge + ", back inside the field just before the grace")
+            << x << grace - 1 << (x < 200 ? 30 : 390) << QStringList{};
+        QTest::newRow(edge + ", back only after the grace") << x << grace << x << QStringList{line};
+    }
+}
+
+void RefereeTest::goal_counts_once_the_grace_is_over() {
+    QFETCH(int, last_x);
+    QFETCH(int, gone_ms);
+    QFETCH(int, back_x);
+    QFETCH(QStringList, goal);
+    KickedOff match;
+    match.step(seen_at(last_x, 120));
+    match.step(not_seen);
+    const std::int64_t gone_since = match.time_ms;
+    match.time_ms = gone_since + gone_ms - frame_ms;
+    match.step(not_seen);
+    if (back_x != missing) {
+        match.step(seen_at(back_x, 120));
+        // It stays in view: a goal would have been counted by now.
+        for (int frame = 0; frame < 20; ++frame) {
+            match.step(seen_at(back_x, 120));
+        }
+    }
+    QCOMPARE(match.console.lines.filter(QStringLiteral(" wins! ")), goal);
+    QCOMPARE(match.fields.referee_state(), goal.isEmpty()      ? InPlay
+                                           : back_x == missing ? WaitingForBall
+                                                               : WaitingForKickoff);
+}
+
+void RefereeTest::repeated_frame_keeps_the_speed_data() {
+    QTest::addColumn<QList<int>>("xs");       // after the kick-off and a frame without the ball
+    QTest::addColumn<QList<bool>>("repeats"); // which of them repeat the frame before
+    QTest::addColumn<int>("team");
+    QTest::newRow("repeat of the last frame heading left")
+        << QList<int>{120, 80, 40, 40} << QList<bool>{false, false, false, true} << 1;
+    QTest::newRow("repeat of the last frame heading right")
+        << QList<int>{299, 339, 379, 379} << QList<bool>{false, false, false, true} << 2;
+    QTest::newRow("two repeats of the last frame")
+        << QList<int>{120, 80, 40, 40, 40} << QList<bool>{false, false, false, true, true} << 1;
+    // Two or more repeats in a row show a ball lying still, not frames of travel hidden.
+    QTest::newRow("moving on after two repeats")
+        << QList<int>{120, 80, 80, 80, 40} << QList<bool>{false, false, true, true, false} << 1;
+    QTest::newRow("repeat of the frame before the last")
+        << QList<int>{120, 80, 80, 0} << QList<bool>{false, false, true, false} << 1;
+    // Travel over a repeated picture is two frames' travel, not one.
+    QTest::newRow("repeat of the frame before the last, two frames short")
+        << QList<int>{120, 80, 80, 40} << QList<bool>{false, false, true, false} << 0;
+    // A still picture that is no repeat is a ball that stopped.
+    QTest::newRow("stopped, not repeated")
+        << QList<int>{120, 80, 40, 40} << QList<bool>{false, false, false, false} << 0;
+}
+
+void RefereeTest::repeated_frame_keeps_the_speed() {
+    QFETCH(QList<int>, xs);
+    QFETCH(QList<bool>, repeats);
+    QFETCH(int, team);
+    KickedOff match;
+    match.step(not_seen);
+    for (int i = 0; i < xs.size(); ++i) {
+        BallSighting sighting = seen_at(xs[i], 100);
+        sighting.repeated = repeats[i];
+        match.step(sighting);
+    }
+    match.stay_gone();
+    const QStringList goals = match.console.lines.filter(QStringLiteral(" wins! "));
+    QCOMPARE(goals, team == 0 ? QStringList{}
+                              : QStringList{goal_line(team, team == 1 ? 1 : 0, team == 2 ? 1 : 0)});
 }
 
 QTEST_GUILESS_MAIN(RefereeTest)

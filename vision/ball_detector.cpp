@@ -29,32 +29,44 @@ cv::Rect field_region(const cv::Size &frame_size) {
     return full_field_region & cv::Rect(0, 0, frame_size.width, frame_size.height);
 }
 
-BallFix locate_ball(const cv::Mat &img_mask) {
-    BallFix fix;
+std::vector<BallFix> locate_blobs(const cv::Mat &img_mask) {
     std::vector<std::vector<cv::Point>> contours;
     // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it.
     cv::findContours(img_mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-    if (contours.empty()) {
-        return fix;
+    std::vector<BallFix> blobs;
+    blobs.reserve(contours.size());
+    for (const std::vector<cv::Point> &contour : contours) {
+        // For a contour of whole pixels m00 is contourArea exactly, so the largest blob is the
+        // contour of largest contourArea.
+        const cv::Moments m = cv::moments(contour);
+        if (m.m00 == 0.0) {
+            continue;
+        }
+        BallFix fix;
+        cv::minEnclosingCircle(contour, fix.enclosing_centre, fix.enclosing_radius);
+        fix.area = m.m00;
+        fix.sighting.found = true;
+        fix.sighting.center.x = static_cast<int>(m.m10 / m.m00);
+        fix.sighting.center.y = static_cast<int>(m.m01 / m.m00);
+        blobs.push_back(fix);
     }
-    size_t ball = 0;
-    double ball_area = -1.0;
-    for (size_t i = 0; i < contours.size(); ++i) {
-        const double area = cv::contourArea(contours[i]);
-        if (area > ball_area) {
-            ball_area = area;
-            ball = i;
+    return blobs;
+}
+
+std::optional<std::size_t> largest_blob(const std::vector<BallFix> &blobs) {
+    std::optional<std::size_t> largest;
+    for (std::size_t i = 0; i < blobs.size(); ++i) {
+        if (!largest || blobs[i].area > blobs[*largest].area) {
+            largest = i;
         }
     }
-    const cv::Moments m = cv::moments(contours[ball]);
-    if (m.m00 == 0.0) {
-        return fix;
-    }
-    cv::minEnclosingCircle(contours[ball], fix.enclosing_centre, fix.enclosing_radius);
-    fix.sighting.found = true;
-    fix.sighting.center.x = static_cast<int>(m.m10 / m.m00);
-    fix.sighting.center.y = static_cast<int>(m.m01 / m.m00);
-    return fix;
+    return largest;
+}
+
+BallFix locate_ball(const cv::Mat &img_mask) {
+    const std::vector<BallFix> blobs = locate_blobs(img_mask);
+    const std::optional<std::size_t> ball = largest_blob(blobs);
+    return ball ? blobs[*ball] : BallFix{};
 }
 
 void draw_ball_overlays(cv::Mat &video_color, const BallFix &fix) {
@@ -94,14 +106,27 @@ void BallDetector::open_mask() {
     cv::dilate(eroded_, img_mask, cv::Mat(), cv::Point(-1, -1), 2);
 }
 
-void BallDetector::mark_ball() {
-    detection_.fix = locate_ball(detection_.img_mask);
-    draw_ball_overlays(detection_.video_color, detection_.fix);
+void BallDetector::locate() {
+    detection_.blobs = locate_blobs(detection_.img_mask);
+    const std::optional<std::size_t> largest = largest_blob(detection_.blobs);
+    detection_.fix = largest ? detection_.blobs[*largest] : BallFix{};
 }
 
-const BallDetector::Detection &BallDetector::detect(const cv::Mat &frame, const HsvBound &lower,
-                                                    const HsvBound &upper) {
+void BallDetector::mark_ball() {
+    locate();
+    mark_blob(largest_blob(detection_.blobs));
+}
+
+void BallDetector::mark_blob(std::optional<std::size_t> ball) {
+    if (ball && *ball < detection_.blobs.size()) {
+        draw_ball_overlays(detection_.video_color, detection_.blobs[*ball]);
+    }
+}
+
+const BallDetector::Detection &BallDetector::find_blobs(const cv::Mat &frame, const HsvBound &lower,
+                                                        const HsvBound &upper) {
     detection_.fix = BallFix{};
+    detection_.blobs.clear();
     copy_region(frame);
     if (!searchable(detection_.video_color)) {
         detection_.img_mask = cv::Mat::zeros(detection_.video_color.size(), CV_8UC1);
@@ -109,6 +134,13 @@ const BallDetector::Detection &BallDetector::detect(const cv::Mat &frame, const 
     }
     threshold(lower, upper);
     open_mask();
-    mark_ball();
+    locate();
+    return detection_;
+}
+
+const BallDetector::Detection &BallDetector::detect(const cv::Mat &frame, const HsvBound &lower,
+                                                    const HsvBound &upper) {
+    find_blobs(frame, lower, upper);
+    mark_blob(largest_blob(detection_.blobs));
     return detection_;
 }

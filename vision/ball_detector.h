@@ -5,6 +5,9 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 // Hue, saturation, value in OpenCV's 8-bit HSV scale (hue in degrees halved).
 using HsvBound = std::array<int, 3>;
@@ -15,12 +18,20 @@ inline const cv::Rect full_field_region(110, 10, 420, 320);
 // The field region of a frame of this size, cut short where the frame is smaller.
 cv::Rect field_region(const cv::Size &frame_size);
 
-// The chosen ball contour: the sighting and the enclosing circle its outline is drawn on.
+// One outer contour of the mask, a ball or not: the sighting it would give, the enclosing
+// circle its outline is drawn on, and the area it encloses.
 struct BallFix {
     BallSighting sighting;
     cv::Point2f enclosing_centre;
     float enclosing_radius = 0.0f;
+    double area = 0.0;
 };
+
+// Every outer contour of an opened mask that encloses an area, in the order cv::findContours
+// returns them.
+std::vector<BallFix> locate_blobs(const cv::Mat &img_mask);
+// The largest of them; of equal largest areas the first. Nothing when there is none.
+std::optional<std::size_t> largest_blob(const std::vector<BallFix> &blobs);
 
 // The largest outer contour of an opened mask; of equal largest areas the first that
 // cv::findContours returns. Not found when there is no contour or it encloses no area.
@@ -35,13 +46,19 @@ void draw_ball_overlays(cv::Mat &video_color, const BallFix &fix);
 class BallDetector {
 public:
     struct Detection {
-        BallFix fix;
-        cv::Mat video_color; // field region, RGB, overlays drawn in
-        cv::Mat img_mask;    // 255 within the colour band, after the opening
+        BallFix fix;                // the largest blob, or not found
+        std::vector<BallFix> blobs; // every blob, the largest among them
+        cv::Mat video_color;        // field region, RGB, overlays drawn in
+        cv::Mat img_mask;           // 255 within the colour band, after the opening
     };
 
     // frame: 8 bits per channel, BGR, gray or BGRA. The result is valid until the next call.
     const Detection &detect(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper);
+    // The same without the marks: video_color is the plain region, for the caller to mark
+    // the blob it takes for the ball with mark_blob.
+    const Detection &find_blobs(const cv::Mat &frame, const HsvBound &lower, const HsvBound &upper);
+    // Marks blob `ball` of the last detection in its picture, or none.
+    void mark_blob(std::optional<std::size_t> ball);
 
     // The stages of detect(), in order, for measuring them one by one.
     void copy_region(const cv::Mat &frame);
@@ -51,6 +68,8 @@ public:
     const Detection &detection() const { return detection_; }
 
 private:
+    void locate();
+
     Detection detection_;
     cv::Mat blurred_;
     cv::Mat hsv_;

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <opencv2/imgproc.hpp>
 
+#include <cstring>
+
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "32-bit QImage pixels are blue, green, red, alpha");
 
 namespace {
@@ -27,10 +29,40 @@ QPixmap blank_display_pixmap() {
 FramePicture FrameStep::convert_cv_qt(const cv::Mat &frame, const HsvBound &lower,
                                       const HsvBound &upper, CameraView view) {
     if (!usable(frame)) {
+        last_region_.release();
         return FramePicture{BallSighting{}, blank_display_pixmap()};
     }
-    const BallDetector::Detection &detection = detector_.detect(frame, lower, upper);
-    return FramePicture{detection.fix.sighting, display_pixmap(detection, view)};
+    const cv::Mat region = frame(field_region(frame.size()));
+    if (repeats_last(region, lower, upper)) {
+        // The picture and its marks are those of the frame before.
+        BallSighting again = last_sighting_;
+        again.repeated = true;
+        return FramePicture{again, display_pixmap(detector_.detection(), view)};
+    }
+    region.copyTo(last_region_);
+    last_lower_ = lower;
+    last_upper_ = upper;
+    const BallDetector::Detection &detection = detector_.find_blobs(frame, lower, upper);
+    const std::optional<std::size_t> ball =
+        choose_ball_ ? choose_ball_(detection.blobs) : largest_blob(detection.blobs);
+    detector_.mark_blob(ball);
+    last_sighting_ = ball ? detection.blobs[*ball].sighting : BallSighting{};
+    return FramePicture{last_sighting_, display_pixmap(detection, view)};
+}
+
+bool FrameStep::repeats_last(const cv::Mat &region, const HsvBound &lower,
+                             const HsvBound &upper) const {
+    if (last_region_.empty() || region.size() != last_region_.size() ||
+        region.type() != last_region_.type() || lower != last_lower_ || upper != last_upper_) {
+        return false;
+    }
+    const std::size_t row_bytes = region.cols * region.elemSize();
+    for (int y = 0; y < region.rows; ++y) {
+        if (std::memcmp(region.ptr(y), last_region_.ptr(y), row_bytes) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QPixmap FrameStep::display_pixmap(const BallDetector::Detection &detection, CameraView view) {

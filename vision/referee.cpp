@@ -24,11 +24,18 @@ void score_goal(Team team, BallMatchFields &fields, GameFlags &flags, RefereeCon
     fields.enter(RefereeState::waiting_for_ball);
 }
 
+// A camera repeats a picture now and then, not several in a row: one repeated picture since
+// the latest sighting hid a frame of the ball's travel. A picture that stays the same for
+// longer shows a ball lying still.
+int frames_hidden_by_repeats(const BallMatchFields &fields) {
+    return fields.ball_repeats_since_seen == 1 ? 1 : 0;
+}
+
 // The team whose goal the ball went into when it vanished: the zone it was last seen in, or
 // the edge its last frame's travel would have taken it past.
 std::optional<Team> goal_scorer(const BallMatchFields &fields) {
     const int x = fields.ball_last_pos_x;
-    const int next_x = x + fields.ball_last_dx;
+    const int next_x = x + fields.ball_last_dx * (1 + frames_hidden_by_repeats(fields));
     if ((x < left_goal_below && x != 0) || (fields.ball_last_dx < 0 && next_x <= left_edge_x)) {
         return Team::team1;
     }
@@ -41,18 +48,30 @@ std::optional<Team> goal_scorer(const BallMatchFields &fields) {
 } // namespace
 
 void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
-          RefereeConsole &console) {
+          std::int64_t time_ms, RefereeConsole &console) {
     const bool running = flags.cam_calibration_flag == MatchPhase::running;
     if (sighting.found) {
         // A ball seen in any phase means the prompt is no longer due.
         if (fields.referee_state() == RefereeState::waiting_for_ball) {
             fields.enter(RefereeState::waiting_for_kickoff);
         }
-        // A ball missing from the frame before may have moved anywhere meanwhile: no speed.
-        fields.ball_last_dx =
-            fields.ball_seen_last_frame ? sighting.center.x - fields.ball_last_pos_x : 0;
-        fields.ball_seen_last_frame = true;
-        fields.ball_last_pos_x = sighting.center.x;
+        // Seen again before the grace is over: it was hidden, not scored.
+        fields.possible_goal.reset();
+        // A repeated picture shows the ball where it was: its speed stays that of the last
+        // frame that showed it move.
+        if (sighting.repeated) {
+            ++fields.ball_repeats_since_seen;
+        } else {
+            // A ball missing from the frame before may have moved anywhere meanwhile: no speed.
+            // Over repeated pictures the travel is shared out over the frames they hid.
+            fields.ball_last_dx = fields.ball_seen_last_frame
+                                      ? (sighting.center.x - fields.ball_last_pos_x) /
+                                            (1 + frames_hidden_by_repeats(fields))
+                                      : 0;
+            fields.ball_seen_last_frame = true;
+            fields.ball_last_pos_x = sighting.center.x;
+            fields.ball_repeats_since_seen = 0;
+        }
         const int d2 = squared_distance_from_centre(sighting);
         if (fields.referee_state() == RefereeState::waiting_for_kickoff && running &&
             d2 <= centre_circle_d2) {
@@ -70,6 +89,12 @@ void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sightin
         return;
     }
     fields.ball_seen_last_frame = false;
+    // Noted in any phase, so that a ball that vanished during a pause and stays away scores
+    // at the first frame after the resume.
+    if (fields.referee_state() == RefereeState::in_play && !fields.possible_goal) {
+        fields.possible_goal = goal_scorer(fields);
+        fields.ball_gone_since_ms = time_ms;
+    }
     if (!running) {
         return;
     }
@@ -79,10 +104,9 @@ void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sightin
         fields.enter(RefereeState::waiting_for_kickoff);
         console.match_event(MatchEvent::prompt);
     }
-    if (fields.referee_state() == RefereeState::in_play) {
-        if (const std::optional<Team> scorer = goal_scorer(fields)) {
-            score_goal(*scorer, fields, flags, console);
-        }
+    if (fields.referee_state() == RefereeState::in_play && fields.possible_goal &&
+        time_ms - fields.ball_gone_since_ms >= goal_grace_ms) {
+        score_goal(*fields.possible_goal, fields, flags, console);
     }
 }
 

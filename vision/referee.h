@@ -22,6 +22,8 @@ namespace referee {
 constexpr int kickoff_x = 215;
 constexpr int kickoff_y = 160;
 constexpr int centre_circle_d2 = 900; // radius 30, compared without a square root
+// The right zone is wider than the left: the centroid of the last sliver of a ball leaving
+// slowly over the right line stops short of the last columns.
 constexpr int left_goal_below = 4;    // last seen at x 1..3: team 1 scores
 constexpr int right_goal_above = 405; // last seen at x 406 or more: team 2 scores
 // A ball lost while heading out fast enough to be at or past the region's first or last
@@ -29,9 +31,15 @@ constexpr int right_goal_above = 405; // last seen at x 406 or more: team 2 scor
 constexpr int left_edge_x = 0;
 constexpr int right_edge_x = 419;
 constexpr int pause_after_goal_ms = 100;
+// A ball that vanishes where it may have gone into a goal scores only once it has stayed out
+// of view this long, in frame time from the first frame without it. A robot's wheel over the
+// ball near the line hides it for up to ten frames, 0.4 s at 25 frames a second; a ball seen
+// again before then was hidden, not scored.
+constexpr std::int64_t goal_grace_ms = 400;
 
-// One frame of the kick-off and goal referee.
+// One frame of the kick-off and goal referee. `time_ms`: the frame's time, in milliseconds of
+// a clock that only runs forward.
 void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
-          RefereeConsole &console);
+          std::int64_t time_ms, RefereeConsole &console);
 
 } // namespace referee

@@ -53,6 +53,10 @@
         </translation>
     </message>
     <message>
+        <source>The camera&apos;s pictures arrive damaged</source>
+        <translation>카메라 영상이 손상된 채로 들어옵니다</translation>
+    </message>
+    <message>
         <source>Click here to enter them again.</source>
         <translation>여기를 눌러 다시 입력하세요.</translation>
     </message>

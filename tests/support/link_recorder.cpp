@@ -22,6 +22,8 @@ const char *state_name(LinkState state) {
         return "picture lost";
     case LinkState::sent_elsewhere:
         return "sent elsewhere";
+    case LinkState::damaged:
+        return "damaged";
     }
     return "?";
 }

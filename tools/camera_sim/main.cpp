@@ -1,7 +1,8 @@
 // vexlo-camera-sim: a stand-in for the IP camera above the field. Serves the scripted
-// match as Motion-JPEG over HTTP on a loopback address, and the camera faults the tests
+// match as Motion-JPEG over HTTP on a loopback address, with robots, a yellow-ish sticker,
+// noise, blur and uneven light as a real camera films them, and the camera faults the tests
 // need (starting late, answering late, stalling, holding back, closing, rebooting, never
-// answering, serving a web page).
+// answering, serving a web page, damaged and repeated frames).
 
 #include "common/termination_signals.h"
 #include "tools/camera_sim/camera_server.h"
@@ -69,6 +70,25 @@ int main(int argc, char **argv) {
            "After N frames close every connection and stop listening for --away-for, once.", "n",
            "");
     option("away-for", "Milliseconds --drop-after stays away.", "ms", "5000");
+    option("robots",
+           "Robots on the field: one pushes the ball, one hides it on the goal line, "
+           "the rest drive along the touch lines.",
+           "n", "0");
+    option("distractor",
+           "A yellow-ish sticker of PX pixels on a robot that drives along a touch line (on the "
+           "pusher with fewer than three robots).",
+           "px", "0");
+    option("lighting",
+           "Light on the field: even, or gradient (brighter to the right, a shadow "
+           "band, the ball shaded with a highlight).",
+           "kind", "even");
+    option("damaged-every",
+           "Every Nth frame arrives damaged: cut off, corrupt or no picture, in turn.", "n", "");
+    option("repeat-every", "Every Nth frame is the frame before it again.", "n", "");
+    parser.addOption(QCommandLineOption(QStringLiteral("noise"),
+                                        QStringLiteral("Sensor noise in every frame.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("blur"), QStringLiteral("The ball smeared over the exposure as it moves.")));
     parser.addOption(QCommandLineOption(QStringLiteral("silent"),
                                         QStringLiteral("Accept connections and never answer.")));
     parser.addOption(QCommandLineOption(QStringLiteral("web-page"),
@@ -126,6 +146,25 @@ int main(int argc, char **argv) {
     }
     options.away_ms =
         static_cast<int>(whole_number(parser, QStringLiteral("away-for"), 0, longest_ms));
+    options.filming.robots = static_cast<int>(whole_number(parser, QStringLiteral("robots"), 0, 8));
+    options.filming.look.sticker_side =
+        static_cast<int>(whole_number(parser, QStringLiteral("distractor"), 0, 40));
+    if (options.filming.look.sticker_side > 0 && options.filming.robots == 0) {
+        fail(QStringLiteral("--distractor needs a robot to carry it: give --robots"));
+    }
+    options.filming.look.noise = parser.isSet(QStringLiteral("noise"));
+    options.filming.look.blur = parser.isSet(QStringLiteral("blur"));
+    const QString lighting = parser.value(QStringLiteral("lighting"));
+    if (lighting != QLatin1String("even") && lighting != QLatin1String("gradient")) {
+        fail(QStringLiteral("--lighting must be even or gradient"));
+    }
+    options.filming.look.lighting_gradient = lighting == QLatin1String("gradient");
+    if (parser.isSet(QStringLiteral("damaged-every"))) {
+        options.damaged_every = whole_number(parser, QStringLiteral("damaged-every"), 1, 1LL << 40);
+    }
+    if (parser.isSet(QStringLiteral("repeat-every"))) {
+        options.repeat_every = whole_number(parser, QStringLiteral("repeat-every"), 2, 1LL << 40);
+    }
     const int listen_after_ms =
         static_cast<int>(whole_number(parser, QStringLiteral("listen-after"), 0, longest_ms));
     const auto port = static_cast<quint16>(whole_number(parser, QStringLiteral("port"), 1, 65535));

@@ -125,12 +125,7 @@ void StreamConnection::send_due_frame() {
         frame_timer_.start(static_cast<int>(std::ceil(1000.0 / options_.fps)));
         return;
     }
-    cv::Mat picture = scripted_frame(options_.script, next_frame_);
-    if (picture.cols != options_.width || picture.rows != options_.height) {
-        cv::resize(picture, picture, cv::Size(options_.width, options_.height), 0, 0,
-                   cv::INTER_AREA);
-    }
-    const QByteArray jpeg = encode_jpeg(picture);
+    const QByteArray jpeg = frame_bytes(next_frame_);
     socket_->write("--" + boundary + "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                    QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg + "\r\n");
     ++next_frame_;
@@ -138,6 +133,27 @@ void StreamConnection::send_due_frame() {
     if (socket_->state() == QAbstractSocket::ConnectedState) {
         schedule_next_frame();
     }
+}
+
+QByteArray StreamConnection::frame_bytes(long long index) {
+    const auto every = [index](const std::optional<long long> &period) {
+        return period && index % *period == *period - 1;
+    };
+    // The camera sends the frame before once more in place of this one.
+    if (every(options_.repeat_every) && !last_jpeg_.isEmpty()) {
+        return last_jpeg_;
+    }
+    cv::Mat picture = scripted_frame(options_.script, index, options_.filming);
+    if (picture.cols != options_.width || picture.rows != options_.height) {
+        cv::resize(picture, picture, cv::Size(options_.width, options_.height), 0, 0,
+                   cv::INTER_AREA);
+    }
+    last_jpeg_ = encode_jpeg(picture);
+    if (every(options_.damaged_every)) {
+        const long long nth = index / *options_.damaged_every;
+        return damage_jpeg(last_jpeg_, static_cast<Damage>(nth % 3));
+    }
+    return last_jpeg_;
 }
 
 void StreamConnection::schedule_next_frame() {

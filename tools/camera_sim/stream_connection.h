@@ -31,6 +31,9 @@ private:
     void begin_stream();
     void send_due_frame();
     void schedule_next_frame();
+    // The bytes sent as frame `index`: the script's picture, damaged or repeated as the
+    // options say.
+    QByteArray frame_bytes(long long index);
 
     QTcpSocket *socket_;
     const StreamOptions &options_;
@@ -38,6 +41,7 @@ private:
     QTimer frame_timer_;
     QElapsedTimer clock_;
     long long next_frame_ = 0;
+    QByteArray last_jpeg_; // the picture sent last, for a repeat
     bool held_ = false;
     // Frame `next_frame_` is due at schedule_origin_ms_ + next_frame_ * period.
     double schedule_origin_ms_ = 0;

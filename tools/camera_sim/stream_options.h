@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/camera_sim/match_script.h"
+#include "tools/camera_sim/scripted_frame.h"
 #include "tools/camera_sim/stream_request.h"
 
 #include <optional>
@@ -34,6 +35,12 @@ struct StreamOptions {
     // connection is closed and nothing listens for away_ms. Happens once per run.
     std::optional<long long> drop_after;
     int away_ms = 5000;
+    // The robots on the field and what the camera adds to the picture.
+    Filming filming;
+    // Every Nth frame arrives damaged, in turn cut off, corrupt and no picture at all.
+    std::optional<long long> damaged_every;
+    // Every Nth frame is the one before it again, byte for byte.
+    std::optional<long long> repeat_every;
 };
 
 } // namespace camera_sim
