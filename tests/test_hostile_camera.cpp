@@ -84,8 +84,9 @@ void HostileCameraTest::each_fault() {
         // their own pictures.
         QVERIFY(failures.isEmpty());
         const QList<qint64> &shown = capture.frames.indices();
-        QVERIFY2(shown.size() > watch_ms / 20 / 3, qPrintable(capture.frames.indices_text()));
-        // In the camera's order; a damaged picture shows without a readable stamp (-1).
+        // A part cut short is not shown, and swallows the next: every third picture at least.
+        QVERIFY2(shown.size() > watch_ms / 20 / 4, qPrintable(capture.frames.indices_text()));
+        // In the camera's order; a picture without a readable stamp shows as -1.
         qint64 last = -1;
         for (const qint64 index : shown) {
             QVERIFY2(index < 0 || index > last, qPrintable(capture.frames.indices_text()));

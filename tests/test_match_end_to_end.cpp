@@ -251,7 +251,7 @@ void MatchEndToEndTest::whole_scripted_match() {
     // The scripted ball goes over the left and the right edge in turn: a goal not counted
     // would put two of the same team side by side.
     for (int i = 1; i < goals.size(); ++i) {
-        QVERIFY(goals[i].team != goals[i - 1].team);
+        QVERIFY2(goals[i].team != goals[i - 1].team, qPrintable(lines.join('\n')));
     }
 
     const QString winner = team1 > team2   ? QStringLiteral("Team1_winner")

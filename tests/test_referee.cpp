@@ -385,6 +385,16 @@ void RefereeTest::goal_counts_once_the_grace_is_over_data() {
         QTest::newRow(edge + ", back inside the field just before the grace")
             << x << grace - 1 << (x < 200 ? 30 : 390) << QStringList{};
         QTest::newRow(edge + ", back only after the grace") << x << grace << x << QStringList{line};
+        // Not the ball that vanished: one put back on the spot at once.
+        QTest::newRow(edge + ", a ball on the spot just before the grace")
+            << x << grace - 1 << 215 << QStringList{line};
+        QTest::newRow(edge + ", seen again just beyond its reach before the grace")
+            << x << grace - 1
+            << (x < 200 ? x + referee::hidden_reach + 1 : x - referee::hidden_reach - 1)
+            << QStringList{line};
+        QTest::newRow(edge + ", seen again at its reach before the grace")
+            << x << grace - 1 << (x < 200 ? x + referee::hidden_reach : x - referee::hidden_reach)
+            << QStringList{};
     }
 }
 

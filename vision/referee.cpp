@@ -1,5 +1,6 @@
 #include "vision/referee.h"
 
+#include <cstdlib>
 #include <optional>
 
 namespace referee {
@@ -50,7 +51,9 @@ std::optional<Team> goal_scorer(const BallMatchFields &fields) {
 void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sighting,
           std::int64_t time_ms, RefereeConsole &console) {
     const bool running = flags.cam_calibration_flag == MatchPhase::running;
-    if (sighting.found) {
+    const bool far_from_where_it_vanished =
+        fields.possible_goal && std::abs(sighting.center.x - fields.ball_last_pos_x) > hidden_reach;
+    if (sighting.found && !far_from_where_it_vanished) {
         // A ball seen in any phase means the prompt is no longer due.
         if (fields.referee_state() == RefereeState::waiting_for_ball) {
             fields.enter(RefereeState::waiting_for_kickoff);

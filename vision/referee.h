@@ -36,6 +36,10 @@ constexpr int pause_after_goal_ms = 100;
 // ball near the line hides it for up to ten frames, 0.4 s at 25 frames a second; a ball seen
 // again before then was hidden, not scored.
 constexpr std::int64_t goal_grace_ms = 400;
+// Seen again within this many columns of where it vanished, the ball was hidden there; seen
+// further away before the grace is over, it is not the ball that vanished (a ball put back on
+// the spot at once, say), and the goal stands.
+constexpr int hidden_reach = 60;
 
 // One frame of the kick-off and goal referee. `time_ms`: the frame's time, in milliseconds of
 // a clock that only runs forward.

@@ -62,8 +62,12 @@ Segment roll(const cv::Point &from, const cv::Point &to, int speed) {
     return {std::abs(to.x - from.x) / speed, true, from, to};
 }
 
-// About 1.5 s absent and 2 s on the spot at 25 frames per second before a slow goal; half
-// that before a brisk one.
+// Away after a brisk goal well past the grace in which a vanished ball may still come back,
+// at 50 frames a second too.
+constexpr int brisk_absence = 30;
+
+// About 1.5 s absent and 2 s on the spot at 25 frames per second before a slow goal; 1.2 s
+// absent and 1 s on the spot before a brisk one.
 std::vector<Segment> match_segments() {
     std::vector<Segment> segments{
         {38, false, {}, {}},
@@ -76,7 +80,7 @@ std::vector<Segment> match_segments() {
         {right_gone.x - right_slow_start.x, true, right_slow_start, right_gone},
     };
     const auto kickoff = [&segments] {
-        segments.push_back({19, false, {}, {}});
+        segments.push_back({brisk_absence, false, {}, {}});
         segments.push_back({25, true, centre_spot, centre_spot});
     };
     bool leftwards = true;
