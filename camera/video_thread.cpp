@@ -138,10 +138,11 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
             // Neither shown nor handed to the referee, which would take a grey half or a
             // smear for a frame without the ball; counted for the operator.
             emit picture_damaged();
-            // A damaged picture is still a camera's; only parts that are no picture at all
-            // tell of something else at the address.
-            if (decoded.outcome == JpegDecoder::Outcome::undecodable &&
-                ++undecodable >= max_undecodable_in_a_row) {
+            // A damaged picture is still a camera's; only parts in a row that are no picture
+            // at all tell of something else at the address.
+            if (decoded.outcome == JpegDecoder::Outcome::damaged) {
+                undecodable = 0;
+            } else if (++undecodable >= max_undecodable_in_a_row) {
                 return pictures > 0 ? LinkFault::picture_lost : LinkFault::not_camera;
             }
             continue;

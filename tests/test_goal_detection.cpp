@@ -376,9 +376,6 @@ void GoalDetectionTest::no_goal_data() {
     QTest::newRow("stops short of the right line, then taken away")
         << roll({300, 160}, {last_column - 20, 160}, 8) + still({last_column - 20, 160}, 5) +
                stays_gone();
-    QTest::newRow("slows to a stop on the left line, then taken away")
-        << roll({60, 90}, {10, 90}, 10) + roll({10, 90}, {6, 90}, 2) + still({6, 90}, 3) +
-               stays_gone();
     QTest::newRow("runs along the left edge, then taken away")
         << roll({16, 30}, {16, 290}, 12) + stays_gone();
     QTest::newRow("runs along the right edge, then taken away")

@@ -32,6 +32,7 @@ const QString camera_host = QStringLiteral("127.0.5.1");
 const QString comeback_camera_host = QStringLiteral("127.0.5.2");
 const QString no_camera_host = QStringLiteral("127.0.5.3"); // nothing listens there
 const QString hiccup_camera_host = QStringLiteral("127.0.14.1");
+const QString harsh_camera_host = QStringLiteral("127.0.5.4");
 constexpr int match_seconds = 30;
 constexpr int comeback_match_seconds = 60;
 
@@ -195,20 +196,35 @@ class MatchEndToEndTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { register_artwork(); }
+    void whole_scripted_match_data();
     void whole_scripted_match();
     void match_killed_after_its_first_goal_comes_back();
     void torn_last_line_is_left_out_with_a_note();
     void picture_lost_and_back_go_into_the_record();
 };
 
+void MatchEndToEndTest::whole_scripted_match_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QStringList>("filming");
+    QTest::newRow("plain camera") << camera_host << QStringList{};
+    // Robots push the ball and hide it on the line, one carries a yellow-ish sticker, the
+    // picture is noisy and the ball smeared: still every scripted goal once and no other.
+    QTest::newRow("robots, a sticker, noise and blur")
+        << harsh_camera_host
+        << QStringList{"--robots", "3", "--distractor", "8", "--noise", "--blur"};
+}
+
 void MatchEndToEndTest::whole_scripted_match() {
+    QFETCH(QString, host);
+    QFETCH(QStringList, filming);
     XvfbServer x;
     QVERIFY2(x.is_running(), "no X server could be started");
-    CameraSimulator camera({QStringLiteral("--host"), camera_host, QStringLiteral("--script"),
-                            QStringLiteral("match"), QStringLiteral("--fps"),
-                            QStringLiteral("50")});
+    CameraSimulator camera(QStringList{QStringLiteral("--host"), host, QStringLiteral("--script"),
+                                       QStringLiteral("match"), QStringLiteral("--fps"),
+                                       QStringLiteral("50")} +
+                           filming);
     QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    ProgramOnX program(x.display(), camera_host);
+    ProgramOnX program(x.display(), host);
     QVERIFY(program.start());
     const TopLevelWindow window = program.main_window();
     Operator op(program);
@@ -248,8 +264,9 @@ void MatchEndToEndTest::whole_scripted_match() {
         QCOMPARE(goal.team1, team1);
         QCOMPARE(goal.team2, team2);
     }
-    // The scripted ball goes over the left and the right edge in turn: a goal not counted
-    // would put two of the same team side by side.
+    // The scripted ball goes over the left and the right edge in turn, and before some goals
+    // it is hidden on that goal's line or goes out and straight back in: a goal not counted,
+    // or one counted for a hidden ball, would put two of the same team side by side.
     for (int i = 1; i < goals.size(); ++i) {
         QVERIFY2(goals[i].team != goals[i - 1].team, qPrintable(lines.join('\n')));
     }

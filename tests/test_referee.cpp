@@ -136,9 +136,13 @@ void RefereeTest::one_frame_data() {
         << MatchPhase::running << InPlay << 3 << false << 0 << 0 << zero
         << QStringList{"\"Team1 wins! score [ team1 : 1  team2 : 0 ]\"", "pause"} << WaitingForBall
         << 0 << QStringList{"1", "0"} << LastScorer::team1;
-    QTest::newRow("running, in play, lost at x 4")
-        << MatchPhase::running << InPlay << 4 << false << 0 << 0 << zero << QStringList{} << InPlay
-        << 4 << zero << LastScorer::none;
+    QTest::newRow("running, in play, lost at x 13")
+        << MatchPhase::running << InPlay << 13 << false << 0 << 0 << zero
+        << QStringList{"\"Team1 wins! score [ team1 : 1  team2 : 0 ]\"", "pause"} << WaitingForBall
+        << 0 << QStringList{"1", "0"} << LastScorer::team1;
+    QTest::newRow("running, in play, lost at x 14")
+        << MatchPhase::running << InPlay << 14 << false << 0 << 0 << zero << QStringList{} << InPlay
+        << 14 << zero << LastScorer::none;
     QTest::newRow("running, in play, lost at x 405")
         << MatchPhase::running << InPlay << 405 << false << 0 << 0 << zero << QStringList{}
         << InPlay << 405 << zero << LastScorer::none;
@@ -330,17 +334,18 @@ void RefereeTest::goal_from_the_last_two_sightings_data() {
     QTest::newRow("top speed to the right") << QList<int>{299, 339, 379} << 2;
     QTest::newRow("heading left, last seen at x 0") << QList<int>{2, 0} << 1;
     QTest::newRow("standing at x 0") << QList<int>{0, 0} << 0;
-    QTest::newRow("standing at x 4") << QList<int>{4, 4} << 0;
-    QTest::newRow("heading away from the left line at x 4") << QList<int>{3, 4} << 0;
+    QTest::newRow("standing at x 14") << QList<int>{14, 14} << 0;
+    QTest::newRow("heading away from the left line at x 14") << QList<int>{13, 14} << 0;
     QTest::newRow("standing at x 405") << QList<int>{405, 405} << 0;
     QTest::newRow("heading away from the right line at x 405") << QList<int>{406, 405} << 0;
     QTest::newRow("in the left zone, heading away") << QList<int>{1, 3} << 1;
     QTest::newRow("in the right zone, heading away") << QList<int>{419, 406} << 2;
-    QTest::newRow("slowing to a stop at the left line") << QList<int>{30, 20, 12, 8, 8} << 0;
-    QTest::newRow("running along the left line") << QList<int>{6, 6, 6, 6} << 0;
+    QTest::newRow("slowing to a stop at the left line") << QList<int>{40, 30, 22, 18, 18} << 0;
+    QTest::newRow("running along the left line") << QList<int>{16, 16, 16, 16} << 0;
+    QTest::newRow("resting over the left line") << QList<int>{6, 6, 6, 6} << 1;
     QTest::newRow("mid-field at low speed") << QList<int>{205, 200} << 0;
     // Where a ball was before a frame without it says nothing of how fast it moves.
-    QTest::newRow("seen again after a frame without it") << QList<int>{40, missing, 10} << 0;
+    QTest::newRow("seen again after a frame without it") << QList<int>{60, missing, 20} << 0;
     QTest::newRow("seen again after a frame without it, in the zone")
         << QList<int>{40, missing, 2} << 1;
     QTest::newRow("seen again after a frame without it, at the right")

@@ -22,9 +22,11 @@ namespace referee {
 constexpr int kickoff_x = 215;
 constexpr int kickoff_y = 160;
 constexpr int centre_circle_d2 = 900; // radius 30, compared without a square root
-// The right zone is wider than the left: the centroid of the last sliver of a ball leaving
-// slowly over the right line stops short of the last columns.
-constexpr int left_goal_below = 4;    // last seen at x 1..3: team 1 scores
+// Goal zones of 14 columns at either edge, where a ball lies partly over the line: the
+// centroid of the last sliver of a ball leaving slowly over the right line stops short of the
+// last columns, and a ball resting over either line may leave from there in one kick. A robot
+// over a ball resting there hides it; the grace below tells that from a goal.
+constexpr int left_goal_below = 14;   // last seen at x 1..13: team 1 scores
 constexpr int right_goal_above = 405; // last seen at x 406 or more: team 2 scores
 // A ball lost while heading out fast enough to be at or past the region's first or last
 // column by the next frame has gone over that edge, wherever it was last seen.
