@@ -1,3 +1,4 @@
+#include "camera/jpeg_decoder.h"
 #include "camera/stream_address.h"
 #include "common/match_state.h"
 #include "tests/support/camera_simulator.h"
@@ -7,6 +8,7 @@
 #include "tools/camera_sim/match_script.h"
 #include "tools/camera_sim/scripted_frame.h"
 #include "tools/camera_sim/stream_request.h"
+#include "vision/ball_detector.h"
 #include "vision/frame_step.h"
 #include "vision/referee.h"
 
@@ -150,6 +152,9 @@ private slots:
     void http_answers_data();
     void http_answers();
     void stream_is_multipart_jpeg_from_frame_zero();
+    void repeated_and_damaged_frames_data();
+    void repeated_and_damaged_frames();
+    void filming_options_change_the_picture();
     void capture_library_reads_special_credentials();
     void faults_data();
     void faults();
@@ -417,6 +422,107 @@ void CameraSimulatorTest::stream_is_multipart_jpeg_from_frame_zero() {
         }
     }
     QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::repeated_and_damaged_frames_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("expected"); // per part: w whole, r repeat, d damaged, g no picture
+    QTest::newRow("every third repeated")
+        << QStringList{"--repeat-every", "3"} << QStringLiteral("wwrwwrwwr");
+    QTest::newRow("every fourth damaged")
+        << QStringList{"--damaged-every", "4"} << QStringLiteral("wwwdwwwdwwwg");
+    QTest::newRow("every frame damaged")
+        << QStringList{"--damaged-every", "1"} << QStringLiteral("ddgddg");
+}
+
+void CameraSimulatorTest::repeated_and_damaged_frames() {
+    // As the program's decoder takes them: a repeat is the part before byte for byte, a cut
+    // off or corrupt picture decodes with a warning, no picture does not decode.
+    QFETCH(QStringList, options);
+    QFETCH(QString, expected);
+    CameraSimulator sim(QStringList{"--host", "127.0.4.9", "--fps", "50"} + options);
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    RawStream stream;
+    QVERIFY(stream.request(sim.host(), "/videostream.cgi?loginuse=plork&loginpas=plork"));
+    stream.head();
+    JpegDecoder decoder;
+    QByteArray before;
+    QString seen;
+    for (int index = 0; index < expected.size(); ++index) {
+        const std::optional<QByteArray> jpeg = stream.next_part(3000);
+        QVERIFY(jpeg.has_value());
+        const JpegDecoder::Result decoded =
+            decoder.decode(reinterpret_cast<const unsigned char *>(jpeg->data()),
+                           static_cast<std::size_t>(jpeg->size()));
+        if (*jpeg == before) {
+            seen += QLatin1Char('r');
+        } else if (decoded.outcome == JpegDecoder::Outcome::undecodable) {
+            seen += QLatin1Char('g');
+        } else if (decoded.outcome == JpegDecoder::Outcome::damaged) {
+            seen += QLatin1Char('d');
+        } else {
+            QCOMPARE(read_frame_index(decoded.frame), std::optional<std::uint32_t>(index));
+            seen += QLatin1Char('w');
+        }
+        before = *jpeg;
+    }
+    QCOMPARE(seen, expected);
+    QVERIFY(sim.stop());
+}
+
+void CameraSimulatorTest::filming_options_change_the_picture() {
+    // The same moment of the match, filmed plainly and with each option: what each adds shows
+    // in the picture, and the program's detection sees the sticker as a second blob.
+    const long long pushing = 470; // a brisk push to the left line, the pusher behind the ball
+    const cv::Mat plain = scripted_frame(Script::match, pushing);
+    const auto filmed = [pushing](int robots, const CameraLook &look, long long index = -1) {
+        return scripted_frame(Script::match, index < 0 ? pushing : index, Filming{robots, look});
+    };
+    CameraLook sticker;
+    sticker.sticker_side = 8;
+    BallDetector detector;
+    QCOMPARE(detector.detect(through_jpeg(plain), lower_yellow, {30, 255, 255}).blobs.size(),
+             std::size_t{1});
+    QCOMPARE(detector.detect(through_jpeg(filmed(3, sticker)), lower_yellow, {30, 255, 255})
+                 .blobs.size(),
+             std::size_t{2});
+    // Robots are dark and not in the ball's colour: they add no blob.
+    QCOMPARE(
+        detector.detect(through_jpeg(filmed(3, {})), lower_yellow, {30, 255, 255}).blobs.size(),
+        std::size_t{1});
+    QVERIFY(cv::norm(filmed(3, {}), plain, cv::NORM_L1) > 0);
+    // Noise is new in every frame; the clean picture of a still scene is the same each time.
+    CameraLook noise;
+    noise.noise = true;
+    QVERIFY(cv::norm(filmed(0, noise, 60), filmed(0, noise, 61), cv::NORM_L1) > 0);
+    QCOMPARE(cv::norm(scripted_frame(Script::match, 60)(full_field_region),
+                      scripted_frame(Script::match, 61)(full_field_region), cv::NORM_L1),
+             0.0);
+    // The smear makes a moving ball longer along its travel: more of the row through it
+    // differs from the empty field.
+    CameraLook blur;
+    blur.blur = true;
+    const cv::Mat empty = render_field(std::nullopt);
+    const auto ball_width = [&empty](const cv::Mat &picture) {
+        int width = 0;
+        for (int x = 0; x < picture.cols; ++x) {
+            const cv::Vec3b a = picture.at<cv::Vec3b>(scene::centre_spot_y, x);
+            const cv::Vec3b b = empty.at<cv::Vec3b>(scene::centre_spot_y, x);
+            width += cv::norm(cv::Vec3d(a) - cv::Vec3d(b)) > 30 ? 1 : 0;
+        }
+        return width;
+    };
+    QVERIFY2(ball_width(filmed(0, blur)) > ball_width(plain) + 4,
+             qPrintable(QStringLiteral("%1 against %2")
+                            .arg(ball_width(filmed(0, blur)))
+                            .arg(ball_width(plain))));
+    // Uneven light: the left of the field darker than its right.
+    CameraLook light;
+    light.lighting_gradient = true;
+    const cv::Mat lit = filmed(0, light, 0);
+    const double left = cv::mean(lit(cv::Rect(120, 20, 60, 60)))[1];
+    const double right = cv::mean(lit(cv::Rect(460, 20, 60, 60)))[1];
+    QVERIFY2(left < right * 0.9, qPrintable(QStringLiteral("%1 against %2").arg(left).arg(right)));
 }
 
 void CameraSimulatorTest::capture_library_reads_special_credentials() {

@@ -91,6 +91,8 @@ private slots:
     void a_click_on_any_other_status_does_nothing();
     void pictures_of_the_wrong_size_get_the_note();
     void a_page_that_cannot_keep_up_says_so();
+    void damaged_pictures_data();
+    void damaged_pictures();
     void korean_uses_the_artwork_s_korean_face();
 };
 
@@ -157,6 +159,7 @@ void LinkStatusViewTest::korean_words_come_from_the_translation() {
     const QString note = link_status_text::size_note({1280, 960});
     QVERIFY2(has_hangul(note) && note.contains(QStringLiteral("1280 × 960")), qPrintable(note));
     QVERIFY(words({LinkState::picture_lost, 7}).contains(QStringLiteral("7초")));
+    QVERIFY(has_hangul(words({LinkState::damaged, 0})));
 }
 
 void LinkStatusViewTest::english_needs_no_translation() {
@@ -256,6 +259,33 @@ void LinkStatusViewTest::a_page_that_cannot_keep_up_says_so() {
     QVERIFY(view.isHidden());
     QObject::disconnect(&worker, nullptr, &starved_processor, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(view.shown_size_note().isEmpty(), 3000);
+    program.window().close();
+}
+
+void LinkStatusViewTest::damaged_pictures_data() {
+    QTest::addColumn<QString>("every");
+    QTest::addColumn<QString>("told"); // the card's words; empty for a live picture
+    QTest::newRow("every picture damaged")
+        << QStringLiteral("1") << QStringLiteral("The camera's pictures arrive damaged");
+    QTest::newRow("every other picture damaged") << QStringLiteral("2") << QString();
+}
+
+void LinkStatusViewTest::damaged_pictures() {
+    // Damaged pictures are neither shown nor refereed; when most of them are, for two seconds,
+    // the card says so.
+    QFETCH(QString, every);
+    QFETCH(QString, told);
+    CameraSimulator sim({"--host", "127.0.6.24", "--fps", "50", "--damaged-every", every});
+    QVERIFY2(sim.start(), qPrintable(sim.error_text()));
+    ProgramWindow program(camera_at(sim.host()));
+    program.window().show();
+    press_play(program);
+    LinkStatusView &view =
+        *program.game_page().findChild<LinkStatusView *>(QStringLiteral("link_status"));
+    const LinkMonitor &monitor = program.game_page().camthread()->link_monitor();
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.damaged_pictures() > 100, 6000);
+    QTest::qWait(500);
+    QCOMPARE(view.shown_text(), told);
     program.window().close();
 }
 
