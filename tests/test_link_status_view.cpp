@@ -258,7 +258,9 @@ void LinkStatusViewTest::a_page_that_cannot_keep_up_says_so() {
     QVERIFY2(percent >= 30 && percent < 100, qPrintable(view.shown_size_note()));
     QVERIFY(view.isHidden());
     QObject::disconnect(&worker, nullptr, &starved_processor, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(view.shown_size_note().isEmpty(), 3000);
+    // A second after the last skip; how soon the page catches up depends on the frames the
+    // simulated camera is sending at that moment (3.4 s measured at one point of its match).
+    QTRY_VERIFY_WITH_TIMEOUT(view.shown_size_note().isEmpty(), 5000);
     program.window().close();
 }
 
