@@ -32,8 +32,8 @@ public:
     // Parts in a row that are no JPEG picture before the stream is taken for something else.
     static constexpr int max_undecodable_in_a_row = 10;
     // Frames emitted but not yet handled by the GUI thread before the newest waits in the slot:
-    // the one being handled and the next, so that a receiver that keeps up skips none.
-    static constexpr int max_frames_in_flight = 2;
+    // the one being handled, so that the next one handed over is the newest there is.
+    static constexpr int max_frames_in_flight = 1;
 
     explicit VideoThread(QObject *parent = nullptr);
     ~VideoThread() override;

@@ -212,8 +212,8 @@ void CaptureWorkerTest::keeps_the_newest_frame_while_the_receiver_falls_behind()
     recorder.hand_back(1);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.indices().size(), VideoThread::max_frames_in_flight + 1,
                               5000);
-    const qint64 third = recorder.indices()[VideoThread::max_frames_in_flight];
-    QVERIFY2(third >= 25, qPrintable(recorder.indices_text()));
+    const qint64 next = recorder.indices()[VideoThread::max_frames_in_flight];
+    QVERIFY2(next >= 25, qPrintable(recorder.indices_text()));
     recorder.set_hands_back(true);
     recorder.hand_back(VideoThread::max_frames_in_flight);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.indices().size() >= 60, 10000);
@@ -270,8 +270,8 @@ void CaptureWorkerTest::a_slow_receiver_is_shown_the_newest_frames() {
     QTest::qWait(4000);
     worker.stop();
     QVERIFY(handled >= 4000 / std::max(handling_ms, frame_ms) / 2);
-    // The frame handled, the next on its way and the newest in the slot: two handling times
-    // and two frame times at most, and room for a loaded machine.
+    // The frame handled and the newest in the slot, taken up once it is done: two handling
+    // times and two frame times at most, and room for a loaded machine.
     const qint64 bound_ms = 2 * handling_ms + 2 * frame_ms + 200;
     QVERIFY2(oldest_ms <= bound_ms,
              qPrintable(QStringLiteral("%1 ms old, more than %2").arg(oldest_ms).arg(bound_ms)));

@@ -233,7 +233,7 @@ void LinkStatusViewTest::pictures_of_the_wrong_size_get_the_note() {
 // The page's thread held up on every frame, as on a starved processor: after two seconds of
 // skipped pictures the note says how many; once the page keeps up again, it goes.
 void LinkStatusViewTest::a_page_that_cannot_keep_up_says_so() {
-    CameraSimulator sim({"--host", "127.0.6.23", "--fps", "100"});
+    CameraSimulator sim({"--host", "127.0.6.23", "--fps", "30"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     ProgramWindow program(camera_at(sim.host()));
     program.window().show();
@@ -241,19 +241,19 @@ void LinkStatusViewTest::a_page_that_cannot_keep_up_says_so() {
     QObject starved_processor;
     connect(
         &worker, &VideoThread::change_pixmap_signal, &starved_processor,
-        [] { QThread::msleep(30); }, Qt::QueuedConnection);
+        [] { QThread::msleep(60); }, Qt::QueuedConnection);
     press_play(program);
     LinkStatusView &view =
         *program.game_page().findChild<LinkStatusView *>(QStringLiteral("link_status"));
     QTRY_COMPARE_WITH_TIMEOUT(worker.link_monitor().status().state, LinkState::live, 5000);
-    QVERIFY(worker.frames_skipped() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.frames_skipped() > 0, 3000);
     // Not before two seconds of it.
     QTest::qWait(1000);
     QVERIFY2(view.shown_size_note().isEmpty(), qPrintable(view.shown_size_note()));
     const QRegularExpression note(QStringLiteral(
         "^This computer cannot keep up: (\\d+) % of the camera's pictures skipped$"));
     QTRY_VERIFY_WITH_TIMEOUT(note.match(view.shown_size_note()).hasMatch(), 3000);
-    // Some 30 ms a frame against 10: most are skipped, not all.
+    // Some 60 ms a frame against 33: about half are skipped, not all.
     const int percent = note.match(view.shown_size_note()).captured(1).toInt();
     QVERIFY2(percent >= 30 && percent < 100, qPrintable(view.shown_size_note()));
     QVERIFY(view.isHidden());

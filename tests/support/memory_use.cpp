@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace test_support {
 
 namespace {
@@ -33,7 +35,12 @@ qint64 peak_memory_rise(const std::function<void()> &work) {
     const qint64 before = status_bytes("VmRSS");
     work();
     const qint64 peak = status_bytes("VmHWM");
-    return before < 0 || peak < 0 ? -1 : peak - before;
+    if (before < 0 || peak < 0) {
+        return -1;
+    }
+    // The kernel brings each thread's count into the peak only now and then, so a peak a few
+    // pages below the figure read before is no fall.
+    return std::max<qint64>(0, peak - before);
 }
 
 } // namespace test_support
