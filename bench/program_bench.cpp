@@ -17,7 +17,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +61,7 @@ struct CaseSpec {
 const CaseSpec cases[] = {
     {Case::live, "live", "live page, no match", "match"},
     {Case::match, "match", "match running, dialogs coming and going", "match"},
-    {Case::dialog, "dialog", "kick-off dialog up, page blurred", "centre"},
+    {Case::dialog, "dialog", "kick-off card up, picture blurred", "centre"},
 };
 
 struct ThreadFigures {
@@ -306,7 +306,9 @@ CaseFigures run_case(const XvfbServer &x, const CaseSpec &spec, long long frames
     figures.latency = socket_to_screen(sent, static_cast<std::size_t>(first),
                                        static_cast<std::size_t>(first + frames), redraws);
 
-    const bool dialog_shows = program.window_sized(overlay_size).id != 0;
+    // Over the live picture, or, in a build from before the cards, a window of its own.
+    const bool dialog_shows = card_on_screen(program) == QLatin1String("gamestart") ||
+                              program.window_sized(QSize(439, 524)).id != 0;
     const int events = program.standard_output().count('\n') - lines_before;
     QStringList remarks;
     if (spec.which == Case::dialog && !dialog_shows) {
@@ -451,7 +453,9 @@ int measure(const QCoreApplication &app) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    // Widgets of its own only to draw the card it looks for on the screen, never shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     try {
         return measure(app);
     } catch (const BenchFailure &failure) {

@@ -31,6 +31,8 @@ public:
     void stop();
 
     const QString &host() const { return host_; }
+    // Between start and stop.
+    bool is_running() const { return running_; }
 
     // LinkLimits::picture_lost_after_ms; before start().
     void set_picture_lost_after_ms(int ms) { lost_after_ms_ = ms; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The codes of the match. Each keeps the number it has always had, so that a value read back
 // as an integer still means what it meant.
@@ -43,6 +44,10 @@ enum class MatchEvent {
     camera_lost, // the live picture stopped
     camera_back, // the live picture came back
     restored,    // the program started again on this unfinished match
+    // Recorded under the names above, with what tells them apart:
+    camera_pause, // "pause", caused by the camera: the live picture was lost while running
+    undo_goal,    // "undo" of a goal the referee counted
+    undo_score,   // "undo" of a score raised by hand
 };
 
 // Hears each event of the match from the operation that makes it happen.
@@ -131,9 +136,10 @@ constexpr int highest_score = 99;
 int change_score(BallMatchFields &fields, ScoreBoard &board, Team team, int delta, MatchEvent cause,
                  MatchLog &log);
 
-// The clock starts the match, resumes it from a pause, or pauses it.
+// The clock starts the match, resumes it from a pause, or pauses it; `cause` is the pause
+// or, while the live picture is lost, camera_pause.
 void run_match(GameFlags &flags, MatchLog &log);
-void pause_match(GameFlags &flags, MatchLog &log);
+void pause_match(GameFlags &flags, MatchLog &log, MatchEvent cause = MatchEvent::pause);
 
 // The time has run out: the match stops and a kick-off seen no longer counts. Scores, the
 // clock flag and the last scorer stay as they are until a reset.
@@ -144,7 +150,49 @@ void end_match(GameFlags &flags, BallMatchFields &fields, MatchLog &log);
 // ball's last column are left alone.
 void reset_match(GameFlags &flags, BallMatchFields &fields, ScoreBoard &board, MatchLog &log);
 
+// The scores of the match before, which stayed on the page after its end, cleared for the next
+// one: both 0, no last scorer, the referee waiting for the ball. Nothing is told.
+void clear_scores(GameFlags &flags, BallMatchFields &fields, ScoreBoard &board);
+
 // A match taken up again after the program ended during it: its scores and last scorer,
 // paused, with the referee waiting for the ball.
 void restore_match(GameFlags &flags, BallMatchFields &fields, ScoreBoard &board, int team1,
                    int team2, LastScorer last_scorer);
+
+// A goal that still stands in the match: counted by the referee (MatchEvent::goal) or raised
+// by hand (MatchEvent::score).
+struct CountedGoal {
+    Team team = Team::team1;
+    MatchEvent cause = MatchEvent::goal;
+
+    bool operator==(const CountedGoal &other) const {
+        return team == other.team && cause == other.cause;
+    }
+};
+
+// The goals of the match under way, in the order they were counted, so that the last one can
+// be taken back, and the one before it after that.
+class GoalHistory {
+public:
+    GoalHistory() = default;
+    explicit GoalHistory(std::vector<CountedGoal> goals) : goals_(std::move(goals)) {}
+
+    void counted(const CountedGoal &goal) { goals_.push_back(goal); }
+    // The goal counted last, taken off the history; nothing when none stands.
+    std::optional<CountedGoal> take_back();
+    void clear() { goals_.clear(); }
+    const std::vector<CountedGoal> &goals() const { return goals_; }
+    // The team of the referee's last goal still standing.
+    LastScorer last_scorer() const;
+
+private:
+    std::vector<CountedGoal> goals_;
+};
+
+// Takes back the last goal of `history`: that team's score one lower in label and counter,
+// the last scorer the one before it. A goal of the referee's is taken back to the play it
+// ended: while the match runs or is paused the referee is in play again, with no last position,
+// so the vanished ball is not counted twice. Returns the goal taken back, told to `log` as an
+// undo; nothing when no goal stands.
+std::optional<CountedGoal> undo_last_goal(GameFlags &flags, BallMatchFields &fields,
+                                          ScoreBoard &board, GoalHistory &history, MatchLog &log);

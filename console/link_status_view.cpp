@@ -56,8 +56,12 @@ LinkStatusView::LinkStatusView(QLabel *picture, const LinkMonitor &monitor)
     card_layout->setSpacing(12);
     headline_ = card_line(card, QStringLiteral("color: #522500;"), page_font(20, true));
     action_ = card_line(card, QStringLiteral("color: #FF5442;"), page_font(17, true));
+    match_note_ = card_line(card, QStringLiteral("color: #522500;"), page_font(17, false));
+    match_note_->setObjectName(QStringLiteral("link_status_match_note"));
+    match_note_->hide();
     card_layout->addWidget(headline_);
     card_layout->addWidget(action_);
+    card_layout->addWidget(match_note_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(card, 0, Qt::AlignCenter);
 
@@ -82,8 +86,18 @@ QString LinkStatusView::shown_text() const {
     if (isHidden()) {
         return {};
     }
-    return action_->isHidden() ? headline_->text()
-                               : headline_->text() + QLatin1Char('\n') + action_->text();
+    QStringList lines{headline_->text()};
+    for (const QLabel *line : {action_, match_note_}) {
+        if (!line->isHidden()) {
+            lines.append(line->text());
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void LinkStatusView::set_match_note(const QString &note) {
+    match_note_->setText(note);
+    match_note_->setVisible(!note.isEmpty());
 }
 
 QString LinkStatusView::shown_size_note() const {

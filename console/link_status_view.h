@@ -22,6 +22,8 @@ public:
     QString shown_text() const;
     // The notes over the live picture (size, keeping up) as shown; empty while hidden.
     QString shown_size_note() const;
+    // A line about the match under the card's own, while the card is up; empty for none.
+    void set_match_note(const QString &note);
 
 signals:
     void login_requested();
@@ -39,5 +41,6 @@ private:
     LinkStatus status_;
     QLabel *headline_ = nullptr;
     QLabel *action_ = nullptr;
+    QLabel *match_note_ = nullptr;
     QLabel *size_note_ = nullptr;
 };

@@ -31,6 +31,10 @@ const EventName event_names[] = {
     {MatchEvent::camera_lost, "camera_lost"},
     {MatchEvent::camera_back, "camera_back"},
     {MatchEvent::restored, "restored"},
+    // Read back as the events above; the line's "cause" or "undid" tells them apart.
+    {MatchEvent::camera_pause, "pause"},
+    {MatchEvent::undo_goal, "undo"},
+    {MatchEvent::undo_score, "undo"},
 };
 
 QString result_of(const MatchMoment &moment) {
@@ -49,8 +53,17 @@ QByteArray line_of(MatchEvent event, const MatchMoment &moment, int team, const 
         {QStringLiteral("team1"), moment.team1},
         {QStringLiteral("team2"), moment.team2},
     };
-    if (event == MatchEvent::goal || event == MatchEvent::score) {
+    if (event == MatchEvent::goal || event == MatchEvent::score || event == MatchEvent::undo_goal ||
+        event == MatchEvent::undo_score) {
         line.insert(QStringLiteral("team"), team);
+    }
+    if (event == MatchEvent::camera_pause) {
+        line.insert(QStringLiteral("cause"), QStringLiteral("camera"));
+    }
+    if (event == MatchEvent::undo_goal || event == MatchEvent::undo_score) {
+        line.insert(QStringLiteral("undid"), event == MatchEvent::undo_goal
+                                                 ? QStringLiteral("goal")
+                                                 : QStringLiteral("score"));
     }
     if (event == MatchEvent::end) {
         line.insert(QStringLiteral("result"), result_of(moment));

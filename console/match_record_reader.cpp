@@ -61,13 +61,51 @@ std::optional<RecordLine> parse_line(const QByteArray &text) {
         return std::nullopt;
     }
     RecordLine line{*event, {left.toInt(), team1.toInt(), team2.toInt()}, 0, time};
-    if (*event == MatchEvent::goal) {
+    if (*event == MatchEvent::undo_goal) {
+        const QString undid = object.value(QStringLiteral("undid")).toString();
+        if (undid == QLatin1String("score")) {
+            line.event = MatchEvent::undo_score;
+        } else if (undid != QLatin1String("goal")) {
+            return std::nullopt;
+        }
+    }
+    if (*event == MatchEvent::goal || *event == MatchEvent::score ||
+        *event == MatchEvent::undo_goal) {
         line.team = object.value(QStringLiteral("team")).toInt();
         if (line.team != 1 && line.team != 2) {
             return std::nullopt;
         }
     }
     return line;
+}
+
+int score_of(const MatchMoment &moment, int team) {
+    return team == 1 ? moment.team1 : moment.team2;
+}
+
+// The goals standing after `line`, with `before` the moment of the line before it: a goal,
+// a score raised by hand, and an undo that takes back the last of them.
+void follow_goals(std::vector<CountedGoal> &goals, const RecordLine &line,
+                  const MatchMoment &before) {
+    const Team team = line.team == 2 ? Team::team2 : Team::team1;
+    switch (line.event) {
+    case MatchEvent::goal:
+        goals.push_back({team, MatchEvent::goal});
+        break;
+    case MatchEvent::score:
+        if (score_of(line.moment, line.team) > score_of(before, line.team)) {
+            goals.push_back({team, MatchEvent::score});
+        }
+        break;
+    case MatchEvent::undo_goal:
+    case MatchEvent::undo_score:
+        if (!goals.empty()) {
+            goals.pop_back();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 // The match of one record file, or nothing when its first line is not a record's.
@@ -151,7 +189,8 @@ RecordReading read_last_match(const QString &folder) {
         return reading;
     }
     std::optional<RecordLine> latest;
-    int last_scorer = 0;
+    QDateTime begun;
+    std::vector<CountedGoal> goals;
     int number = 0;
     // The match's own length, from its start; no more time can be left than that.
     int longest_left = longest_match_seconds;
@@ -187,13 +226,16 @@ RecordReading read_last_match(const QString &folder) {
             longest_left = std::clamp(line->moment.seconds_left, 0, longest_match_seconds);
         }
         line->moment.seconds_left = std::clamp(line->moment.seconds_left, 0, longest_left);
-        if (line->event == MatchEvent::goal) {
-            last_scorer = line->team;
+        if (!begun.isValid()) {
+            begun = line->time;
         }
+        follow_goals(goals, *line, latest ? latest->moment : MatchMoment{});
         latest = line;
     }
     if (latest && !ends_the_match(latest->event)) {
-        reading.unfinished = UnfinishedMatch{last, latest->moment, last_scorer};
+        const LastScorer scorer = GoalHistory(goals).last_scorer();
+        reading.unfinished = UnfinishedMatch{last, begun, latest->moment, static_cast<int>(scorer),
+                                             std::move(goals)};
     }
     return reading;
 }

@@ -9,13 +9,17 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The last match of a record folder whose record stops before its end: the program was
 // closed, killed or lost its power during the match.
 struct UnfinishedMatch {
     QString path;
+    QDateTime begun;     // the time of its first line that could be read
     MatchMoment moment;  // at the last line that could be read
-    int last_scorer = 0; // 0 when no goal was counted
+    int last_scorer = 0; // 0 when no goal of the referee's stands
+    // The goals that still stand, in the order they were counted: undone ones are left out.
+    std::vector<CountedGoal> goals;
 };
 
 struct RecordReading {

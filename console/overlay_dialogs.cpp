@@ -1,16 +1,13 @@
 #include "camera/video_thread.h"
-#include "console/live_picture_painter.h"
+#include "console/picture_cover.h"
 #include "console/window_class.h"
 
-#include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QWindow>
 
 namespace {
-constexpr int overlay_width = 439;
-constexpr int overlay_height = 524;
 // The help sheet is shown at its own size, 949 x 718, so that it fits a 1366 x 768 screen;
 // its OK sits centred in the blank strip the sheet leaves below its content.
 constexpr int help_width = 949;
@@ -18,21 +15,8 @@ constexpr int help_height = 718;
 const QRect help_ok_geometry(423, 666, 104, 40);
 } // namespace
 
-// The prompt and the kick-off picture are shown without modality: the page's layers hold back
-// its input themselves and leave START/STOP and RESET usable. The help sheet and the result
-// block the whole page.
-void WindowClass::show_overlay(QDialog *dialog, Qt::WindowModality modality, int width,
-                               int height) {
-    dialog->setWindowModality(modality);
-    dialog->setWindowFlags(Qt::FramelessWindowHint);
-    dialog->setFixedSize(width, height);
-    stay_above_the_page(dialog);
-    dialog->show();
-    keep_help_on_top();
-}
-
 // A window manager keeps a window above the one it is transient for, so a click on the page
-// does not bury the dialog under it.
+// does not bury the help sheet under it.
 void WindowClass::stay_above_the_page(QDialog *dialog) const {
     QWindow *page_window = window()->windowHandle();
     dialog->winId();
@@ -41,30 +25,21 @@ void WindowClass::stay_above_the_page(QDialog *dialog) const {
     }
 }
 
-// The help sheet stays above whatever opens while it is up and keeps taking input, so that
-// its OK always closes it. Shown again, it is the top window and the modal one that counts.
-void WindowClass::keep_help_on_top() {
-    if (help_dialog_->isVisible()) {
-        help_dialog_->hide();
-        help_dialog_->show();
+// The prompt and the kick-off card lie over the live picture alone: everything beside it
+// stays sharp and usable, so that the colour can be checked, a goal corrected and the clock
+// stopped while the referee waits for the ball.
+void WindowClass::open_card(QWidget *card) {
+    const bool was_covered = cover_->isVisible();
+    cover_->open(card);
+    if (!was_covered && cover_->isVisible()) {
+        cover_->show_behind(last_picture_);
     }
-}
-
-void WindowClass::blur_on() {
-    blur_effect_->setEnabled(true);
-    // Installing the same effect again is a no-op.
-    centralWidget()->setGraphicsEffect(blur_effect_);
-}
-
-void WindowClass::blur_off() {
-    blur_effect_->setEnabled(false);
 }
 
 void WindowClass::start_dialog_open() {
     start_dialog_->setStyleSheet(
         QStringLiteral("border-image: url(:/dialog/image/gamestart.png);"));
-    blur_on();
-    show_overlay(start_dialog_.get(), Qt::NonModal, overlay_width, overlay_height);
+    open_card(start_dialog_);
 }
 
 void WindowClass::field_dialog_open() {
@@ -82,11 +57,17 @@ void WindowClass::field_dialog_open() {
             QStringLiteral("border-image: url(:/dialog/image/ball center.png);"));
         break;
     }
-    blur_on();
-    show_overlay(field_dialog_.get(), Qt::NonModal, overlay_width, overlay_height);
+    no_ball_since_.restart();
+    open_card(field_dialog_);
 }
 
+// The help sheet covers the page and takes all input until its OK. A match running meanwhile
+// is paused, and goes on when the sheet closes.
 void WindowClass::help() {
+    if (flags_.cam_calibration_flag == MatchPhase::running && !help_dialog_->isVisible()) {
+        clicked_start();
+        paused_by_help_ = true;
+    }
     help_ok_btn_->setGeometry(help_ok_geometry);
     help_ok_btn_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/YES.png)"));
     help_dialog_->setWindowFlags(Qt::FramelessWindowHint);
@@ -101,25 +82,36 @@ void WindowClass::help() {
 // Only the help sheet: a prompt under it keeps asking for the ball until the referee sees it.
 void WindowClass::close_dialog() {
     help_dialog_->close();
+    // The keys go back to the page, also where no window manager hands them on.
+    window()->activateWindow();
+    if (paused_by_help_) {
+        paused_by_help_ = false;
+        // Still paused as the sheet left it: neither the operator nor the camera changed it.
+        if (flags_.cam_calibration_flag == MatchPhase::paused && !paused_by_camera_) {
+            clicked_start();
+        }
+    }
 }
 
 void WindowClass::dialog_close() {
-    blur_off();
-    field_dialog_->close();
-    start_dialog_->close();
+    const bool was_covered = cover_->isVisible();
+    cover_->close(field_dialog_);
+    cover_->close(start_dialog_);
+    if (was_covered && !cover_->isVisible()) {
+        show_last_frame();
+    }
+    show_match_note();
 }
 
 void WindowClass::finish_game() {
     end_match(flags_, ball_fields_, *this);
-    blur_effect_->setEnabled(true);
+    result_on_page_ = true;
     time_min_->setValue(0);
     time_sec_->setValue(0);
-    finish_btn_->setGeometry(167, 461, 104, 40);
     finish_btn_->setStyleSheet(
         QStringLiteral("QPushButton{border-image: url(:/dialog/image/YES.png)}"));
     const int team1 = team1_num_->text().toInt();
     const int team2 = team2_num_->text().toInt();
-    centralWidget()->setGraphicsEffect(blur_effect_);
     if (team1 > team2) {
         finish_dialog_->setStyleSheet(
             QStringLiteral("border-image: url(:/dialog/image/Team1_winner.png)"));
@@ -129,5 +121,18 @@ void WindowClass::finish_game() {
     } else {
         finish_dialog_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/Tie.png)"));
     }
-    show_overlay(finish_dialog_.get(), Qt::ApplicationModal, overlay_width, overlay_height);
+    final_score_->setText(team1_num_->text() + QStringLiteral(" : ") + team2_num_->text());
+    open_card(finish_dialog_);
+    show_match_note();
+}
+
+void WindowClass::close_result() {
+    tell_audience_soon();
+    cover_->close(finish_dialog_);
+    show_last_frame();
+    // Over: START begins the next match, over the length of the one just played.
+    flags_.start_flag = 0;
+    set_start_button_picture();
+    time_min_->setValue(playtime_minutes_);
+    time_sec_->setValue(playtime_seconds_);
 }

@@ -7,6 +7,7 @@
 #include "console/link_status_view.h"
 #include "console/live_picture_painter.h"
 #include "console/match_record.h"
+#include "console/picture_cover.h"
 #include "console/two_digit_spin_box.h"
 
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -40,12 +42,24 @@ const char *const team2_pictures[] = {
 };
 constexpr int team_picture_count = 4;
 constexpr int record_note_height = 30;
+constexpr int match_note_height = 34;
 constexpr int longest_clock_seconds = 60 * 60 + 59;
 // The sound controls share the view toggle's panel, the top row being the audience's: the
 // speaker button, at the help button's size, below ON/OFF; the "no sound" mark above the
 // spectacles.
 const QRect sound_button_place(1233, 680, 56, 56);
 const QRect sound_note_place(1201, 466, 120, 28);
+
+// How long the prompt is up, with a live picture and no ball found, before the page suggests
+// checking the colour band.
+constexpr int no_ball_hint_ms = 5000;
+
+QFont note_font(int point_size) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(point_size);
+    font.setBold(true);
+    return font;
+}
 
 } // namespace
 
@@ -102,11 +116,6 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     connect(sat_Slider_, &QSlider::valueChanged, this, &WindowClass::saturation_changed);
     connect(val_Slider_, &QSlider::valueChanged, this, &WindowClass::value_changed);
 
-    finish_dialog_ = std::make_unique<OverlayDialog>();
-    finish_dialog_->setObjectName(QStringLiteral("finish_dialog"));
-    finish_btn_ = new QPushButton(finish_dialog_.get());
-    finish_btn_->setObjectName(QStringLiteral("finish_btn"));
-
     camthread_ = std::make_unique<VideoThread>();
     frame_clock_.start();
     // The referee follows one ball from the kick-off to the goal, not the largest blob.
@@ -126,7 +135,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     ball_fields_.lower_yellow[2] = val_Slider_->value();
 
     connect(start_btn_, &QPushButton::clicked, this, &WindowClass::clicked_start);
-    connect(reset_btn_, &QPushButton::clicked, this, &WindowClass::clicked_reset);
+    connect(reset_btn_, &QPushButton::clicked, this, &WindowClass::press_reset);
     connect(change_cam_btn_, &QPushButton::clicked, this, &WindowClass::change_cam);
     connect(team1_up_btn_, &QPushButton::clicked, this, &WindowClass::clicked_team1_up);
     connect(team1_down_btn_, &QPushButton::clicked, this, &WindowClass::clicked_team1_down);
@@ -135,19 +144,16 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     connect(help_btn_, &QPushButton::clicked, this, &WindowClass::help);
     connect(team1_color_btn_, &QPushButton::clicked, this, &WindowClass::team1_change);
     connect(team2_color_btn_, &QPushButton::clicked, this, &WindowClass::team2_change);
-    connect(finish_btn_, &QPushButton::clicked, this, &WindowClass::clicked_reset);
-
-    set_tooltips();
+    connect(undo_btn_, &QPushButton::clicked, this, &WindowClass::undo_goal);
 
     user_time = 0;
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("match_clock"));
     connect(timer_, &QTimer::timeout, this, &WindowClass::timeout_run);
 
-    field_dialog_ = std::make_unique<OverlayDialog>();
-    field_dialog_->setObjectName(QStringLiteral("field_dialog"));
-    start_dialog_ = std::make_unique<OverlayDialog>();
-    start_dialog_->setObjectName(QStringLiteral("start_dialog"));
+    // Made in the order they lie, bottom first: the cards over the live picture, then what
+    // the camera link and the match have to say, readable above them.
+    make_cards();
     // Escape or a close request on the help sheet does what its YES does.
     help_dialog_ = std::make_unique<OverlayDialog>([this] { close_dialog(); });
     help_dialog_->setObjectName(QStringLiteral("help_dialog"));
@@ -155,35 +161,17 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     help_ok_btn_->setObjectName(QStringLiteral("help_ok_btn"));
     connect(help_ok_btn_, &QPushButton::clicked, this, &WindowClass::close_dialog);
 
-    blur_effect_ = new PageBlurEffect(centralWidget(), video_label_);
-
-    // START/STOP and RESET stay within reach, and sharp, under the prompt and the kick-off
-    // picture: the clock can always be stopped and the match always reset.
-    layers_ = std::make_unique<PageLayers>(this, QList<QWidget *>{start_btn_, reset_btn_},
-                                           blur_effect_->blurRadius());
-    layers_->watch(field_dialog_.get(), PageLayers::Cover::prompt);
-    layers_->watch(start_dialog_.get(), PageLayers::Cover::prompt);
-    layers_->watch(finish_dialog_.get(), PageLayers::Cover::result);
-
-    // Made before the record's note, so that the note stays above it.
     link_status_ = new LinkStatusView(video_label_, camthread_->link_monitor());
     connect(link_status_, &LinkStatusView::login_requested, this,
             &WindowClass::camera_login_requested);
+    make_notes();
+    make_shortcuts();
+    set_tooltips();
 
-    // A strip along the bottom of the live picture, above it and the camera's own notes.
-    record_note_ = new QLabel(video_label_->parentWidget());
-    record_note_->setObjectName(QStringLiteral("record_note"));
-    const QRect picture = video_label_->geometry();
-    record_note_->setGeometry(picture.x(), picture.bottom() + 1 - record_note_height,
-                              picture.width(), record_note_height);
-    record_note_->setStyleSheet(QStringLiteral(
-        "QLabel{color: #FFFFFF; background-color: rgba(82, 37, 0, 220); padding: 0 12px;"
-        " border-bottom-left-radius: 6px; border-bottom-right-radius: 6px;}"));
-    QFont note_font(QStringLiteral("DejaVu Sans"));
-    note_font.setPointSize(11);
-    note_font.setBold(true);
-    record_note_->setFont(note_font);
-    record_note_->hide();
+    reset_picture_ = reset_btn_->styleSheet();
+    reset_question_ = new QTimer(this);
+    reset_question_->setSingleShot(true);
+    connect(reset_question_, &QTimer::timeout, this, &WindowClass::disarm_reset);
 
     audience_ = std::make_unique<AudienceControls>(this, board_state_, memory.settings_file,
                                                    memory.record_folder);
@@ -199,9 +187,88 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
 WindowClass::~WindowClass() {
     // Join the capture thread before anything it reports to goes away.
     camthread_.reset();
-    if (centralWidget()->graphicsEffect() != blur_effect_) {
-        delete blur_effect_;
+}
+
+void WindowClass::make_cards() {
+    cover_ = new PictureCover(video_label_);
+    field_dialog_ = cover_->add_card(QStringLiteral("field_dialog"));
+    start_dialog_ = cover_->add_card(QStringLiteral("start_dialog"));
+    finish_dialog_ = cover_->add_card(QStringLiteral("finish_dialog"));
+
+    // The result's lower band, left empty by its picture, holds the final score and its OK.
+    const QSize card = finish_dialog_->size();
+    const qreal scale = card.height() / qreal(PictureCover::card_picture_size.height());
+    // Its first rows, rounded up, and a little more, so that nothing reaches out of the band.
+    const int band_top =
+        int(std::ceil((PictureCover::card_picture_size.height() - 121) * scale)) + 2;
+    const QSize ok(qRound(146 * scale), qRound(56 * scale));
+    finish_btn_ = new QPushButton(finish_dialog_);
+    finish_btn_->setObjectName(QStringLiteral("finish_btn"));
+    finish_btn_->setGeometry(card.width() - ok.width() - 24,
+                             band_top + (card.height() - band_top - ok.height()) / 2, ok.width(),
+                             ok.height());
+    finish_btn_->setCursor(Qt::PointingHandCursor);
+    finish_btn_->setFocusPolicy(Qt::NoFocus);
+    connect(finish_btn_, &QPushButton::clicked, this, &WindowClass::close_result);
+    final_score_ = new QLabel(finish_dialog_);
+    final_score_->setObjectName(QStringLiteral("final_score"));
+    final_score_->setGeometry(16, band_top, finish_btn_->x() - 24, card.height() - band_top);
+    final_score_->setAlignment(Qt::AlignCenter);
+    // The card's own sheet would stretch its picture over the label too.
+    final_score_->setStyleSheet(
+        QStringLiteral("QLabel{border-image: none; background: transparent; color: #522500;}"));
+    final_score_->setFont(note_font(24));
+}
+
+void WindowClass::make_notes() {
+    const QRect picture = video_label_->geometry();
+    // A strip along the bottom of the live picture, above it and the camera's own notes.
+    record_note_ = new QLabel(video_label_->parentWidget());
+    record_note_->setObjectName(QStringLiteral("record_note"));
+    record_note_->setGeometry(picture.x(), picture.bottom() + 1 - record_note_height,
+                              picture.width(), record_note_height);
+    record_note_->setStyleSheet(QStringLiteral(
+        "QLabel{color: #FFFFFF; background-color: rgba(82, 37, 0, 220); padding: 0 12px;"
+        " border-bottom-left-radius: 6px; border-bottom-right-radius: 6px;}"));
+    record_note_->setFont(note_font(11));
+    record_note_->hide();
+
+    // A strip along the top of the live picture, in the page's yellow.
+    match_note_ = new QLabel(video_label_->parentWidget());
+    match_note_->setObjectName(QStringLiteral("match_note"));
+    match_note_->setGeometry(picture.x(), picture.y(), picture.width(), match_note_height);
+    match_note_->setAlignment(Qt::AlignCenter);
+    match_note_->setStyleSheet(
+        QStringLiteral("QLabel{color: #522500; background-color: rgba(255, 216, 3, 240);"
+                       " padding: 0 12px; border-top-left-radius: 6px;"
+                       " border-top-right-radius: 6px;}"));
+    match_note_->setFont(note_font(12));
+    match_note_->hide();
+}
+
+void WindowClass::make_shortcuts() {
+    connect(new QShortcut(QKeySequence(Qt::Key_Space), this), &QShortcut::activated, this,
+            &WindowClass::clicked_start);
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this,
+            &WindowClass::undo_goal);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            &WindowClass::help);
+    // The clock boxes would take Space and Ctrl+Z for their text.
+    time_min_->installEventFilter(this);
+    time_sec_->installEventFilter(this);
+}
+
+bool WindowClass::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) ||
+            key->matches(QKeySequence::Undo)) {
+            // Left unaccepted: the page's shortcut takes the key.
+            event->ignore();
+            return true;
+        }
     }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void WindowClass::find_widgets(const FormFile &form) {
@@ -226,6 +293,7 @@ void WindowClass::find_widgets(const FormFile &form) {
     help_btn_ = form.require<QPushButton>(this, "help_btn");
     team1_color_btn_ = form.require<QPushButton>(this, "team1_color_btn");
     team2_color_btn_ = form.require<QPushButton>(this, "team2_color_btn");
+    undo_btn_ = form.require<QPushButton>(this, "undo_btn");
     check_score_label(form, team1_num_);
     check_score_label(form, team2_num_);
 }
@@ -242,16 +310,37 @@ void WindowClass::check_score_label(const FormFile &form, const QLabel *label) c
 
 void WindowClass::update_image(const Frame &frame) {
     const std::int64_t time_ms = frame_clock_.elapsed();
+    time_at_last_picture_ = user_time;
+    if (clock_waits_for_picture_) {
+        clock_waits_for_picture_ = false;
+        timer_->start(1000);
+    }
     const FramePicture shown = frame_step_.convert_cv_qt(
         frame, ball_fields_.lower_yellow, ball_fields_.upper_yellow, flags_.cam_flag);
-    // Before the picture is shown: a dialog the referee opens, or its pause after a goal,
+    // Before the picture is shown: a card the referee opens, or its pause after a goal,
     // comes before this frame.
     referee_step(shown.sighting, time_ms);
-    video_label_->setPixmap(shown.picture);
-    video_label_->setScaledContents(true);
+    last_picture_ = shown.picture;
+    // Under a card the picture is shown blurred, and the sharp one beneath is not drawn.
+    if (cover_->isVisible()) {
+        cover_->show_behind(shown.picture);
+    } else {
+        show_last_frame();
+    }
+    if (ball_fields_.ball_seen_last_frame || !cover_->is_open(field_dialog_)) {
+        no_ball_since_.restart();
+    }
+    show_match_note();
     camthread_->frame_handled();
     camera_live_ = true;
     tell_audience();
+}
+
+void WindowClass::show_last_frame() {
+    if (!last_picture_.isNull()) {
+        video_label_->setPixmap(last_picture_);
+        video_label_->setScaledContents(true);
+    }
 }
 
 void WindowClass::referee_step(const BallSighting &sighting, std::int64_t time_ms) {
@@ -282,19 +371,43 @@ void WindowClass::change_cam() {
             ? QStringLiteral(
                   "QPushButton{border-image: url(:/image/image/Change_camera_button.png);}")
             : QStringLiteral("QPushButton{border-image: url(:/image/image/camera_change.png);}"));
+    const bool was_covered = cover_->isVisible();
+    cover_->step_aside(flags_.cam_flag == CameraView::mask);
+    // The sharp picture beneath was not drawn while the cards covered it.
+    if (was_covered && !cover_->isVisible()) {
+        show_last_frame();
+    }
+}
+
+void WindowClass::change_score_by_hand(Team team, int delta) {
+    const int before = score_text(team).toInt();
+    if (change_score(ball_fields_, *this, team, delta, MatchEvent::score, *this) > before) {
+        goals_.counted({team, MatchEvent::score});
+    }
 }
 
 void WindowClass::clicked_team1_up() {
-    change_score(ball_fields_, *this, Team::team1, +1, MatchEvent::score, *this);
+    change_score_by_hand(Team::team1, +1);
 }
 void WindowClass::clicked_team1_down() {
-    change_score(ball_fields_, *this, Team::team1, -1, MatchEvent::score, *this);
+    change_score_by_hand(Team::team1, -1);
 }
 void WindowClass::clicked_team2_up() {
-    change_score(ball_fields_, *this, Team::team2, +1, MatchEvent::score, *this);
+    change_score_by_hand(Team::team2, +1);
 }
 void WindowClass::clicked_team2_down() {
-    change_score(ball_fields_, *this, Team::team2, -1, MatchEvent::score, *this);
+    change_score_by_hand(Team::team2, -1);
+}
+
+void WindowClass::undo_goal() {
+    const std::optional<CountedGoal> undone =
+        undo_last_goal(flags_, ball_fields_, *this, goals_, *this);
+    // The goal's own card goes with it.
+    if (undone && undone->cause == MatchEvent::goal) {
+        cover_->close(field_dialog_);
+        show_last_frame();
+    }
+    tell_audience_soon();
 }
 
 void WindowClass::team1_change() {
@@ -387,10 +500,16 @@ void WindowClass::keep_settings() {
 void WindowClass::take_up(const UnfinishedMatch &match) {
     restore_match(flags_, ball_fields_, *this, match.moment.team1, match.moment.team2,
                   static_cast<LastScorer>(std::clamp(match.last_scorer, 0, 2)));
+    goals_ = GoalHistory(match.goals);
     user_time = std::clamp(match.moment.seconds_left, 0, longest_clock_seconds);
     time_min_->setValue(user_time / 60);
     time_sec_->setValue(user_time % 60);
     set_start_button_picture();
+    // The operator's own clock reads local time.
+    taken_up_at_ = match.begun.isValid()
+                       ? match.begun.toLocalTime().toString(QStringLiteral("HH:mm"))
+                       : QStringLiteral("?");
+    show_match_note();
     show_record_state(record_->go_on_in(
         match.path, {user_time, team1_num_->text().toInt(), team2_num_->text().toInt()}));
 }
@@ -402,6 +521,7 @@ void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
     const int team_number = team ? static_cast<int>(*team) : 0;
     sounds_->hear(event, moment);
     if (event == MatchEvent::goal && team) {
+        goals_.counted({*team, MatchEvent::goal});
         board_state_.add_goal(*team, moment.seconds_left);
         // Out before the record waits for the disk and the referee pauses after the goal.
         tell_audience(team);
@@ -425,7 +545,7 @@ void WindowClass::tell_audience_soon() {
 void WindowClass::tell_audience(std::optional<Team> scoring_now) {
     audience_told_soon_ = false;
     BoardView view;
-    view.phase = board_phase(flags_, ball_fields_.referee_state(), start_dialog_->isVisible());
+    view.phase = board_phase(flags_, ball_fields_.referee_state(), cover_->is_open(start_dialog_));
     // Between matches the clock boxes hold the length of the next one.
     view.seconds_left = view.phase == BoardPhase::idle
                             ? time_min_->value() * 60 + time_sec_->value()
@@ -450,6 +570,10 @@ void WindowClass::set_tooltips() {
                               "indigo, violet."));
     sat_label_->setToolTip(tr("I am the saturation.\nIt shows how deep the colour is."));
     val_label_->setToolTip(tr("I am the value.\nIt shows how bright the colour is."));
+    start_btn_->setToolTip(tr("START / STOP the match clock (Space)"));
+    reset_btn_->setToolTip(tr("RESET: press twice to end the match"));
+    undo_btn_->setToolTip(tr("Undo the last goal (Ctrl+Z)"));
+    help_btn_->setToolTip(tr("Help (F1)"));
 }
 
 void WindowClass::changeEvent(QEvent *event) {
@@ -459,7 +583,35 @@ void WindowClass::changeEvent(QEvent *event) {
         if (!record_note_->isHidden()) {
             show_record_note();
         }
+        show_match_note();
+        if (paused_by_camera_) {
+            link_status_->set_match_note(camera_pause_note());
+        }
     }
+}
+
+QString WindowClass::camera_pause_note() const {
+    return tr("The match clock is paused. Press START once the picture is back.");
+}
+
+void WindowClass::show_match_note() {
+    QString note;
+    const MatchPhase phase = flags_.cam_calibration_flag;
+    if (!taken_up_at_.isEmpty()) {
+        note = tr("Match of %1 taken up: START goes on, RESET starts a new one").arg(taken_up_at_);
+    } else if (clock_waits_for_picture_) {
+        note = tr("The clock starts with the first picture from the camera");
+    } else if (phase == MatchPhase::paused) {
+        note = paused_by_camera_ ? tr("PAUSED: the camera's picture was lost. START goes on")
+                                 : tr("PAUSED");
+    } else if (phase == MatchPhase::running && cover_->is_open(field_dialog_) &&
+               no_ball_since_.isValid() && no_ball_since_.elapsed() >= no_ball_hint_ms) {
+        note = tr("No ball seen: press ON/OFF to check the colour");
+    }
+    if (note != match_note_->text()) {
+        match_note_->setText(note);
+    }
+    match_note_->setVisible(!note.isEmpty());
 }
 
 void WindowClass::show_record_state(bool written) {
@@ -490,10 +642,28 @@ void WindowClass::show_record_note() {
 void WindowClass::picture_lost() {
     camera_live_ = false;
     match_event(MatchEvent::camera_lost);
+    // The referee cannot see: the clock must not run meanwhile.
+    if (flags_.cam_calibration_flag == MatchPhase::running) {
+        timer_->stop();
+        clock_waits_for_picture_ = false;
+        // The picture counts as lost a few seconds after the last one came: those seconds
+        // the referee was blind too, and the clock gives them back.
+        if (time_at_last_picture_ > user_time) {
+            user_time = time_at_last_picture_;
+            time_min_->setValue(user_time / 60);
+            time_sec_->setValue(user_time % 60);
+        }
+        pause_match(flags_, *this, MatchEvent::camera_pause);
+        paused_by_camera_ = true;
+        set_start_button_picture();
+        link_status_->set_match_note(camera_pause_note());
+    }
+    show_match_note();
 }
 
 void WindowClass::picture_back() {
     match_event(MatchEvent::camera_back);
+    link_status_->set_match_note(QString());
 }
 
 QString WindowClass::score_text(Team team) const {
@@ -502,6 +672,7 @@ QString WindowClass::score_text(Team team) const {
 
 void WindowClass::set_score_text(Team team, const QString &text) {
     (team == Team::team1 ? team1_num_ : team2_num_)->setText(text);
+    final_score_->setText(team1_num_->text() + QStringLiteral(" : ") + team2_num_->text());
 }
 
 void WindowClass::announce(const QString &line) {

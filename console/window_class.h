@@ -5,8 +5,6 @@
 #include "common/match_state.h"
 #include "console/match_sounds.h"
 #include "console/overlay_dialog.h"
-#include "console/page_blur_effect.h"
-#include "console/page_layers.h"
 #include "console/page_memory.h"
 #include "console/settings_store.h"
 #include "vision/ball_follower.h"
@@ -27,12 +25,13 @@ class QSpinBox;
 class QTimer;
 class LinkStatusView;
 class MatchRecord;
+class PictureCover;
 class VideoThread;
 
-// The game page: live picture, scores, match clock, threshold sliders, view toggle and the
-// overlay dialogs. It owns the capture worker, steps every frame it hands over through
-// detection and the referee, and is the referee's console. It keeps its settings and the
-// record of each match in `memory`, and takes up the match that the last run left unfinished
+// The game page: live picture, scores, match clock, threshold sliders, view toggle, the cards
+// over the live picture and the help sheet. It owns the capture worker, steps every frame it hands
+// over through detection and the referee, and is the referee's console. It keeps its settings and
+// the record of each match in `memory`, and takes up the match that the last run left unfinished
 // there.
 class WindowClass : public QMainWindow, private PageMatchFields, public RefereeConsole {
     Q_OBJECT
@@ -61,12 +60,12 @@ public:
     QPixmap shown_picture() const;
     // The page's own windows and state, which the form does not hold; tests find the form's
     // widgets by their object names.
-    OverlayDialog *finish_dialog() const { return finish_dialog_.get(); }
-    OverlayDialog *field_dialog() const { return field_dialog_.get(); }
-    OverlayDialog *start_dialog() const { return start_dialog_.get(); }
+    // The cards over the live picture: the result, the prompt for the ball, the kick-off.
+    QWidget *finish_dialog() const { return finish_dialog_; }
+    QWidget *field_dialog() const { return field_dialog_; }
+    QWidget *start_dialog() const { return start_dialog_; }
+    PictureCover *picture_cover() const { return cover_; }
     OverlayDialog *help_dialog() const { return help_dialog_.get(); }
-    PageBlurEffect *blur_effect() const { return blur_effect_; }
-    const PageLayers &layers() const { return *layers_; }
     // The match as the audience's board, the live page and other watchers see it.
     const BoardState &board_state() const { return board_state_; }
     // The whistle, horns and beeps of the match, and whether they can be heard.
@@ -91,7 +90,12 @@ public slots:
     // Match clock
     void clicked_start();
     void timeout_run();
+    // RESET asks first: the first press turns it into "RESET?" for a few seconds, the second
+    // press within them resets.
+    void press_reset();
     void clicked_reset();
+    // Takes back the goal counted last, by the referee or by hand.
+    void undo_goal();
 
     // Overlay dialogs
     void start_dialog_open() override;
@@ -100,6 +104,8 @@ public slots:
     void close_dialog();
     void dialog_close() override;
     void finish_game();
+    // The result's OK: the result card goes, the final score stays on the page until START.
+    void close_result();
 
     // The speaker button and the M key: sound on or muted, kept for the next run.
     void toggle_sound();
@@ -120,21 +126,27 @@ signals:
 protected:
     // The tooltips and notes again in the language switched to.
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void find_widgets(const FormFile &form);
     void set_tooltips();
     void check_score_label(const FormFile &form, const QLabel *label) const;
     void set_start_button_picture();
-    void blur_on();
-    void blur_off();
+    void show_last_frame();
+    void open_card(QWidget *card);
+    void make_cards();
+    void make_notes();
+    void make_shortcuts();
+    void change_score_by_hand(Team team, int delta);
     void keep_settings();
     void take_up(const UnfinishedMatch &match);
     void show_record_state(bool written);
     void show_record_note();
-    void show_overlay(QDialog *dialog, Qt::WindowModality modality, int width, int height);
+    void show_match_note();
+    QString camera_pause_note() const;
     void stay_above_the_page(QDialog *dialog) const;
-    void keep_help_on_top();
+    void disarm_reset();
     // The audience's view is brought up to date once the operation under way is done with
     // the match state, whatever order it changes its parts in.
     void tell_audience_soon();
@@ -171,17 +183,34 @@ private:
     QPushButton *help_btn_ = nullptr;
     QPushButton *team1_color_btn_ = nullptr;
     QPushButton *team2_color_btn_ = nullptr;
+    QPushButton *undo_btn_ = nullptr;
 
     QTimer *timer_ = nullptr;
-    std::unique_ptr<OverlayDialog> finish_dialog_;
+    PictureCover *cover_ = nullptr;
+    QWidget *finish_dialog_ = nullptr;
     QPushButton *finish_btn_ = nullptr;
-    std::unique_ptr<OverlayDialog> field_dialog_;
-    std::unique_ptr<OverlayDialog> start_dialog_;
+    QLabel *final_score_ = nullptr;
+    QWidget *field_dialog_ = nullptr;
+    QWidget *start_dialog_ = nullptr;
     std::unique_ptr<OverlayDialog> help_dialog_;
     QPushButton *help_ok_btn_ = nullptr;
-    // Owned here until the first blurring dialog installs it on the page's content, which
-    // then owns it.
-    PageBlurEffect *blur_effect_ = nullptr;
+    // The result stays on the page, its scores included, until the next START.
+    bool result_on_page_ = false;
+    // The match runs, but its clock waits for the first live picture.
+    bool clock_waits_for_picture_ = false;
+    // The camera's loss of the picture paused the running match.
+    bool paused_by_camera_ = false;
+    // The time left when the last live picture came.
+    int time_at_last_picture_ = -1;
+    // The help sheet paused the running match, and resumes it when it closes.
+    bool paused_by_help_ = false;
+    // The match taken up at start-up, until START or RESET: its start in local time.
+    QString taken_up_at_;
+    // Since when the prompt has been up with a live picture and no ball found.
+    QElapsedTimer no_ball_since_;
+    QTimer *reset_question_ = nullptr;
+    QString reset_picture_; // the form's own, given back when the question times out
+    GoalHistory goals_;
 
     std::unique_ptr<SettingsStore> settings_;
     bool settings_failure_told_ = false;
@@ -196,8 +225,9 @@ private:
     QPushButton *sound_btn_ = nullptr;
     // Shown when this run has no sound to play.
     QLabel *sound_note_ = nullptr;
-    // Declared after the dialogs it watches, so that it goes first.
-    std::unique_ptr<PageLayers> layers_;
+    QLabel *match_note_ = nullptr;
+    // The picture of the last frame, shown again when a card no longer covers it.
+    QPixmap last_picture_;
     BoardState board_state_;
     bool audience_told_soon_ = false;
     bool camera_live_ = false;

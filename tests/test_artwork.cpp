@@ -41,6 +41,9 @@ const Entry collection[] = {
     {":/image/image/Stop_button.png", 331, 130, Ground::transparent, true},
     {":/image/image/Reset_button.png", 194, 90, Ground::transparent, true},
     {":/image/image/hover_Reset_button.png", 194, 90, Ground::transparent, true},
+    {":/image/image/Reset_confirm.png", 194, 90, Ground::transparent, true},
+    {":/image/image/Undo_button.png", 194, 80, Ground::transparent, true},
+    {":/image/image/hover_Undo_button.png", 194, 80, Ground::transparent, true},
     {":/image/image/Help_button.png", 80, 80, Ground::transparent, false},
     {":/image/image/Help_button_click.png", 80, 80, Ground::transparent, false},
     {":/image/image/Sound_on.png", 80, 80, Ground::transparent, false},
@@ -444,16 +447,26 @@ void ArtworkTest::result_yes_button_lies_in_the_empty_band() {
     QFETCH(QString, path);
     QFETCH(int, band_rows);
     const QImage picture = load(path);
-    const QSize dialog(439, 524);
-    const QRect yes(167, 461, 104, 40);
-
-    const QRect under = under_widget(yes, dialog, picture.size());
+    GameFlags flags;
+    const PrivatePageMemory memory;
+    WindowClass page(FormFile::read(shipped_form(QStringLiteral("untitled.ui"))), flags,
+                     memory.read());
+    page.finish_game();
+    const QSize card = page.finish_dialog()->size();
     const QRect band(0, picture.height() - band_rows, picture.width(), band_rows);
-    QVERIFY2(band.contains(under), "the YES button reaches out of the band");
-    const QPoint stray = first_not_white(picture, under);
-    QVERIFY2(stray.x() < 0,
-             qPrintable(
-                 QStringLiteral("pixel %1,%2 under the YES button").arg(stray.x()).arg(stray.y())));
+    // The OK and the final score beside it stand on the band's white alone.
+    for (const QWidget *widget :
+         {page.finish_dialog()->findChild<QWidget *>(QStringLiteral("finish_btn")),
+          page.finish_dialog()->findChild<QWidget *>(QStringLiteral("final_score"))}) {
+        QVERIFY(widget);
+        const QRect under = under_widget(widget->geometry(), card, picture.size());
+        QVERIFY2(band.contains(under), qPrintable(widget->objectName() + " reaches out of it"));
+        const QPoint stray = first_not_white(picture, under);
+        QVERIFY2(stray.x() < 0, qPrintable(QStringLiteral("pixel %1,%2 under %3")
+                                               .arg(stray.x())
+                                               .arg(stray.y())
+                                               .arg(widget->objectName())));
+    }
     // The band is empty across the whole picture, and the picture has content above it.
     QVERIFY(first_not_white(picture, band).x() < 0);
     QVERIFY(first_not_white(picture, QRect(0, 0, picture.width(), band.top())).x() >= 0);

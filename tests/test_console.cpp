@@ -1,7 +1,10 @@
+#include "camera/link_monitor.h"
 #include "camera/video_thread.h"
 #include "common/form_file.h"
+#include "console/link_status_view.h"
 #include "console/match_record.h"
 #include "console/match_record_reader.h"
+#include "console/picture_cover.h"
 #include "console/settings_store.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
@@ -46,11 +49,7 @@ struct GamePage {
         page = std::make_unique<WindowClass>(form, flags, (memory ? memory : &own_memory)->read());
         page->show();
     }
-    ~GamePage() {
-        for (QDialog *dialog : dialogs()) {
-            dialog->close();
-        }
-    }
+    ~GamePage() { page->help_dialog()->close(); }
     WindowClass *operator->() const { return page.get(); }
     // The page's child `name`: a widget of the form by its object name, or the match clock.
     template <class Child> Child *widget(const char *name) const {
@@ -68,16 +67,17 @@ struct GamePage {
         return page->help_dialog()->findChild<QPushButton *>(QStringLiteral("help_ok_btn"));
     }
 
-    std::vector<QDialog *> dialogs() const {
+    // The cards over the live picture and the help sheet.
+    std::vector<QWidget *> dialogs() const {
         return {page->field_dialog(), page->start_dialog(), page->finish_dialog(),
                 page->help_dialog()};
     }
-    bool blurred() const {
-        return content()->graphicsEffect() == page->blur_effect() &&
-               page->blur_effect()->isEnabled();
+    // The live picture is shown blurred, under a card.
+    bool blurred() const { return page->picture_cover()->isVisible(); }
+    // Where `widget` lies on the page.
+    QRect area(const QWidget *widget) const {
+        return QRect(widget->mapTo(page.get(), QPoint(0, 0)), widget->size());
     }
-    // Everything the form holds but START/STOP and RESET.
-    QWidget *content() const { return page->centralWidget(); }
 
     // A click where `target` lies on the page, delivered to the window as the window system
     // would: whatever is on top at that point takes it, and a blocked window takes nothing.
@@ -112,28 +112,6 @@ struct GamePage {
     }
 };
 
-// Compares `a` and `b` on the pixels that `widget` paints opaque itself; around a rounded
-// picture the page behind shows through, blurred or not.
-struct OwnPixels {
-    int opaque = 0;
-    int differing = 0;
-};
-OwnPixels compare_own_pixels(QWidget *widget, const QImage &a, const QImage &b) {
-    QImage own(widget->size(), QImage::Format_ARGB32);
-    own.fill(Qt::transparent);
-    widget->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
-    OwnPixels result;
-    for (int y = 0; y < own.height(); ++y) {
-        for (int x = 0; x < own.width(); ++x) {
-            if (qAlpha(own.pixel(x, y)) == 255) {
-                ++result.opaque;
-                result.differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-            }
-        }
-    }
-    return result;
-}
-
 void press_escape(QWidget *dialog) {
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
@@ -167,6 +145,11 @@ QStringList recorded(const test_support::PrivatePageMemory &memory, const QStrin
         }
         if (object.contains("result")) {
             shown += QLatin1Char(' ') + object.value("result").toString();
+        }
+        for (const char *detail : {"cause", "undid"}) {
+            if (object.contains(detail)) {
+                shown += QStringLiteral(" %1 %2").arg(detail, object.value(detail).toString());
+            }
         }
         lines.append(shown);
     }
@@ -213,10 +196,23 @@ private slots:
     void help_sheet_stays_on_top();
     void start_stop_and_reset_work_under_the_dialog_data();
     void start_stop_and_reset_work_under_the_dialog();
-    void every_other_input_stays_blocked_under_the_prompt();
-    void usable_controls_are_drawn_sharp_data();
-    void usable_controls_are_drawn_sharp();
+    void every_control_works_under_every_card_data();
+    void every_control_works_under_every_card();
+    void page_beside_the_picture_stays_sharp_data();
+    void page_beside_the_picture_stays_sharp();
     void escape_keys();
+    void keyboard_drives_the_match();
+    void tooltips_are_drawn_on_their_own_ground();
+    void reset_asks_once_data();
+    void reset_asks_once();
+    void undo_takes_back_the_last_goals_data();
+    void undo_takes_back_the_last_goals();
+    void undo_brings_the_play_back();
+    void camera_loss_pauses_the_clock();
+    void start_without_a_picture_waits_for_it();
+    void help_pauses_the_running_match_data();
+    void help_pauses_the_running_match();
+    void no_ball_seen_under_the_prompt_is_told();
 
     void record_follows_the_match();
     void record_ends_with_the_result();
@@ -237,11 +233,10 @@ void ConsoleTest::setup_state() {
     QCOMPARE(game->match_fields().team2_color, 0);
     QVERIFY(!game.match_clock()->isActive());
     QVERIFY(!game->camthread()->isRunning());
-    for (QDialog *dialog : game.dialogs()) {
+    for (QWidget *dialog : game.dialogs()) {
         QVERIFY(!dialog->isVisible());
     }
-    QCOMPARE(game.content()->graphicsEffect(), nullptr); // installed by the first prompt
-    QCOMPARE(game->blur_effect()->blurRadius(), 11.0);
+    QVERIFY(!game.blurred());
 }
 
 void ConsoleTest::tooltips_follow_the_language_data() {
@@ -430,12 +425,15 @@ void ConsoleTest::start_pause_resume() {
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
     QCOMPARE(game.flags.start_flag, 0);
     QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
+    QVERIFY(game.widget<QLabel>("match_note")->isVisible());
+    QCOMPARE(game.widget<QLabel>("match_note")->text(), QStringLiteral("PAUSED"));
 
     game.set_clock(1, 5); // changed while paused: the resume loads it
     QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton); // resume
     QCOMPARE(game->match_fields().user_time, 65);
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(!game->field_dialog()->isVisible()); // no prompt on a resume
+    QVERIFY(game.widget<QLabel>("match_note")->isHidden());
 
     game.set_clock(9, 9); // changed while running: only the display, until the next tick
     game->timeout_run();
@@ -540,13 +538,25 @@ void ConsoleTest::run_out() {
     QCOMPARE(game->ball_fields().referee_state(), RefereeState::waiting_for_kickoff);
     QVERIFY(game.blurred());
 
-    QTest::mouseClick(game.finish_btn(),
-                      Qt::LeftButton); // YES resets the match
+    // OK: the result card goes; the final score stays until START, over the match's length.
+    game.set_scores(4, 2);
+    QTest::mouseClick(game.finish_btn(), Qt::LeftButton);
     QVERIFY(!game->finish_dialog()->isVisible());
     QCOMPARE(game.flags.start_flag, 0);
     QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
-    QCOMPARE(game.clock(), QStringLiteral("5:00"));
+    // The length is the one the match was started with, not changed by a resume.
+    QCOMPARE(game.clock(), resume ? QStringLiteral("5:00")
+                                  : QStringLiteral("0:%1").arg(seconds, 2, 10, QLatin1Char('0')));
     QVERIFY(!game.blurred());
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("4"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("2"));
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
+    game->clicked_start();
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("0"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
+    QCOMPARE(game->ball_fields().right_score, 0);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
+    QVERIFY(game->field_dialog()->isVisible());
 }
 
 void ConsoleTest::reset_clears_the_match_only() {
@@ -565,7 +575,10 @@ void ConsoleTest::reset_clears_the_match_only() {
     game->ball_fields().ball_last_pos_x = 123;
     game->start_dialog_open();
 
-    // RESET takes its click with the kick-off picture up.
+    // RESET takes its clicks with the kick-off picture up: the first only asks.
+    game.click_on_page(game.widget<QPushButton>("reset_btn"));
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("3"));
+    QVERIFY(game.match_clock()->isActive());
     game.click_on_page(game.widget<QPushButton>("reset_btn"));
 
     QVERIFY(!game.match_clock()->isActive());
@@ -618,10 +631,14 @@ void ConsoleTest::prompt_picture_follows_last_scorer() {
     game->field_dialog_open();
     QCOMPARE(game->field_dialog()->styleSheet(), sheet);
     QVERIFY(game->field_dialog()->isVisible());
-    QCOMPARE(game->field_dialog()->size(), QSize(439, 524));
-    // The page's layers hold back its input; START/STOP and RESET stay usable.
-    QCOMPARE(game->field_dialog()->windowModality(), Qt::NonModal);
-    QVERIFY(game->field_dialog()->windowFlags() & Qt::FramelessWindowHint);
+    // A part of the page, not a window: it lies within the live picture, as large as fits.
+    QVERIFY(!game->field_dialog()->isWindow());
+    QCOMPARE(game->field_dialog()->window(), game.page.get());
+    const QRect picture = game.area(game.widget<QLabel>("video_label"));
+    const QRect card = game.area(game->field_dialog());
+    QVERIFY(picture.contains(card));
+    QCOMPARE(card.center(), picture.center());
+    QCOMPARE(card.height(), picture.height() - 2 * PictureCover::margin);
 }
 
 void ConsoleTest::result_picture_compares_integers_data() {
@@ -644,8 +661,12 @@ void ConsoleTest::result_picture_compares_integers() {
     game->finish_game();
     QCOMPARE(game->finish_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/%1.png)").arg(picture));
-    QCOMPARE(game.finish_btn()->geometry(), QRect(167, 461, 104, 40));
-    QCOMPARE(game->finish_dialog()->size(), QSize(439, 524));
+    QVERIFY(game->finish_dialog()->isVisible());
+    // The final score stands in the result's lower band.
+    const auto *score = game->finish_dialog()->findChild<QLabel *>(QStringLiteral("final_score"));
+    QVERIFY(score);
+    QCOMPARE(score->text(), QStringLiteral("%1 : %2").arg(team1).arg(team2));
+    QVERIFY(score->isVisible());
     QCOMPARE(game.widget<QLabel>("team1_num")->text(),
              QString::number(team1)); // scores stay on the page
 }
@@ -653,7 +674,7 @@ void ConsoleTest::result_picture_compares_integers() {
 void ConsoleTest::blur_rules() {
     GamePage game;
     game->help();
-    QCOMPARE(game.content()->graphicsEffect(), nullptr); // help never blurs
+    QVERIFY(!game.blurred()); // help never blurs
     game->field_dialog_open();
     QVERIFY(game.blurred());
     game->close_dialog(); // the help's YES closes the help alone
@@ -670,7 +691,16 @@ void ConsoleTest::blur_rules() {
     QVERIFY(game.blurred());
     game->clicked_reset();
     QVERIFY(!game.blurred());
-    QCOMPARE(game.content()->graphicsEffect(), game->blur_effect()); // installed once
+
+    // The mask view is for checking the colour band: the cards step aside meanwhile, and
+    // come back with the colour view.
+    game->field_dialog_open();
+    game->change_cam();
+    QVERIFY(!game.blurred());
+    QVERIFY(!game->field_dialog()->isVisible());
+    game->change_cam();
+    QVERIFY(game.blurred());
+    QVERIFY(game->field_dialog()->isVisible());
 }
 
 void ConsoleTest::help_sheet_stays_on_top_data() {
@@ -687,7 +717,7 @@ void ConsoleTest::help_sheet_stays_on_top() {
     game->clicked_start();
     game->dialog_close();
     game->help(); // from "?" while the ball is in play
-    QDialog *under = nullptr;
+    QWidget *under = nullptr;
     if (opened_under_it == QLatin1String("prompt")) {
         game->field_dialog_open();
         under = game->field_dialog();
@@ -709,13 +739,7 @@ void ConsoleTest::help_sheet_stays_on_top() {
     QCOMPARE(game.help_ok_btn()->geometry(), QRect(423, 666, 104, 40));
     QCOMPARE(game->help_dialog()->size(), QSize(949, 718));
     QCOMPARE(game->help_dialog()->windowTitle(), QStringLiteral("Help"));
-    if (under == game->finish_dialog()) {
-        // Then the result is the one that takes the input; its YES resets the match.
-        QCOMPARE(QApplication::activeModalWidget(), game->finish_dialog());
-        QTest::mouseClick(game.finish_btn(), Qt::LeftButton);
-        QVERIFY(!game->finish_dialog()->isVisible());
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    }
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void ConsoleTest::start_stop_and_reset_work_under_the_dialog_data() {
@@ -728,13 +752,12 @@ void ConsoleTest::start_stop_and_reset_work_under_the_dialog() {
     QFETCH(bool, kickoff);
     GamePage game;
     game.click_on_page(game.widget<QPushButton>("start_btn"));
-    QDialog *dialog = game->field_dialog();
+    QWidget *dialog = game->field_dialog();
     if (kickoff) {
         game->dialog_close();
         game->start_dialog_open();
         dialog = game->start_dialog();
     }
-    QCOMPARE(game->layers().cover(), PageLayers::Cover::prompt);
     game->timeout_run();
 
     game.click_on_page(
@@ -753,133 +776,443 @@ void ConsoleTest::start_stop_and_reset_work_under_the_dialog() {
     QVERIFY(dialog->isVisible());
     QVERIFY(!(kickoff ? game->field_dialog() : game->start_dialog())->isVisible());
 
-    game.click_on_page(
-        game.widget<QPushButton>("reset_btn")); // RESET: the match ends, the dialogs close
+    // RESET, pressed twice: the match ends, the dialogs close.
+    game.click_on_page(game.widget<QPushButton>("reset_btn"));
+    game.click_on_page(game.widget<QPushButton>("reset_btn"));
     QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::not_running);
     QCOMPARE(game.flags.start_flag, 0);
-    for (QDialog *shown : game.dialogs()) {
+    for (QWidget *shown : game.dialogs()) {
         QVERIFY(!shown->isVisible());
     }
     QVERIFY(!game.blurred());
-    QCOMPARE(game->layers().cover(), PageLayers::Cover::none);
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
 }
 
-void ConsoleTest::every_other_input_stays_blocked_under_the_prompt() {
+void ConsoleTest::every_control_works_under_every_card_data() {
+    QTest::addColumn<QString>("card");
+    QTest::newRow("prompt") << "prompt";
+    QTest::newRow("kick-off picture") << "kick-off";
+    QTest::newRow("goal prompt") << "goal";
+    QTest::newRow("result") << "result";
+}
+
+void ConsoleTest::every_control_works_under_every_card() {
+    QFETCH(QString, card);
     GamePage game;
-    game->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(game.page.get()));
-    game.widget<QSpinBox>("time_min")
-        ->setFocus(); // the operator set the minutes, then pressed START
-    QTRY_COMPARE(QApplication::focusWidget(), game.widget<QSpinBox>("time_min"));
+    game.set_clock(0, 30);
     game.click_on_page(game.widget<QPushButton>("start_btn"));
-    QVERIFY(game->field_dialog()->isVisible());
-
-    const QWidget *blocked[] = {
-        game.widget<QPushButton>("team1_up_btn"),    game.widget<QPushButton>("team2_down_btn"),
-        game.widget<QPushButton>("change_cam_btn"),  game.widget<QPushButton>("team1_color_btn"),
-        game.widget<QPushButton>("team2_color_btn"), game.widget<QSlider>("hue_Slider"),
-        game.widget<QSpinBox>("time_sec"),           game.help_btn()};
-    for (const QWidget *control : blocked) {
-        game.click_on_page(control);
+    QWidget *shown = game->field_dialog();
+    if (card == QLatin1String("kick-off")) {
+        game->dialog_close();
+        game->start_dialog_open();
+        shown = game->start_dialog();
+    } else if (card == QLatin1String("goal")) {
+        game->referee_step(seen_at(215, 160));
+        game->referee_step(seen_at(2, 160));
+        game->referee_step(BallSighting{}); // team 1 scores
+        game->referee_step(BallSighting{}); // the goal's prompt
+        QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
+        game->ball_fields().right_score = 0;
+        game.widget<QLabel>("team1_num")->setText(QStringLiteral("0"));
+    } else if (card == QLatin1String("result")) {
+        game->dialog_close();
+        game->finish_game();
+        shown = game->finish_dialog();
     }
-    for (Qt::Key key : {Qt::Key_7, Qt::Key_Tab, Qt::Key_Up, Qt::Key_3}) {
-        game.key_on_page(key);
-    }
-    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("0"));
-    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
-    QCOMPARE(game.flags.cam_flag, CameraView::colour);
-    QCOMPARE(game->match_fields().team1_color, 0);
-    QCOMPARE(game->match_fields().team2_color, 0);
-    QCOMPARE(game.widget<QSlider>("hue_Slider")->value(), 17);
-    QCOMPARE(game.clock(), QStringLiteral("5:00"));
-    QVERIFY(!game->help_dialog()->isVisible());
+    QVERIFY(shown->isVisible());
 
-    // Once the dialog has gone, the page takes input again where it left off.
-    game->dialog_close();
-    QCOMPARE(game->layers().cover(), PageLayers::Cover::none);
-    QCOMPARE(game->focusWidget(), game.widget<QSpinBox>("time_min"));
+    // The triangles, the team pictures, the view toggle and the sliders all take their clicks.
     game.click_on_page(game.widget<QPushButton>("team1_up_btn"));
+    game.click_on_page(game.widget<QPushButton>("team1_up_btn"));
+    game.click_on_page(game.widget<QPushButton>("team1_down_btn"));
+    game.click_on_page(game.widget<QPushButton>("team2_up_btn"));
     QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("1"));
+    QCOMPARE(game->ball_fields().right_score, 1);
+    game.click_on_page(game.widget<QPushButton>("team1_color_btn"));
+    game.click_on_page(game.widget<QPushButton>("team2_color_btn"));
+    QCOMPARE(game->match_fields().team1_color, 1);
+    QCOMPARE(game->match_fields().team2_color, 1);
+    // Near its left end, away from the knob.
+    QTest::mouseClick(game->windowHandle(), Qt::LeftButton, {},
+                      game.widget<QSlider>("hue_Slider")->mapTo(game.page.get(), QPoint(4, 20)));
+    QVERIFY(game.widget<QSlider>("hue_Slider")->value() < 17);
+    QCOMPARE(game->ball_fields().lower_yellow[0], game.widget<QSlider>("hue_Slider")->value());
+    game.click_on_page(game.widget<QPushButton>("change_cam_btn"));
+    QCOMPARE(game.flags.cam_flag, CameraView::mask);
+    game.click_on_page(game.widget<QPushButton>("change_cam_btn"));
+    QCOMPARE(game.flags.cam_flag, CameraView::colour);
+    QVERIFY(shown->isVisible()); // the card itself stays until the match moves on
+
+    // The help button too; over a running match the sheet pauses it.
+    game.click_on_page(game.help_btn());
+    QVERIFY(game->help_dialog()->isVisible());
+    QCOMPARE(game.flags.cam_calibration_flag,
+             card == QLatin1String("result") ? MatchPhase::not_running : MatchPhase::paused);
 }
 
-void ConsoleTest::usable_controls_are_drawn_sharp_data() {
-    QTest::addColumn<QString>("dialog");
-    QTest::addColumn<bool>("controls_usable");
-    QTest::newRow("prompt") << "prompt" << true;
-    QTest::newRow("kick-off picture") << "kick-off" << true;
-    QTest::newRow("result") << "result" << false;
+void ConsoleTest::page_beside_the_picture_stays_sharp_data() {
+    QTest::addColumn<QString>("card");
+    QTest::newRow("prompt") << "prompt";
+    QTest::newRow("kick-off picture") << "kick-off";
+    QTest::newRow("result") << "result";
 }
 
-void ConsoleTest::usable_controls_are_drawn_sharp() {
-    QFETCH(QString, dialog);
-    QFETCH(bool, controls_usable);
+void ConsoleTest::page_beside_the_picture_stays_sharp() {
+    QFETCH(QString, card);
     GamePage game;
     game.set_scores(7, 3);
+    game.set_clock(0, 0); // as the result leaves the clock
     game.click_on_page(game.widget<QPushButton>("start_btn"));
     game->dialog_close();
     const QImage plain = game.picture();
 
-    if (dialog == QLatin1String("prompt")) {
+    if (card == QLatin1String("prompt")) {
         game->field_dialog_open();
-    } else if (dialog == QLatin1String("kick-off")) {
+    } else if (card == QLatin1String("kick-off")) {
         game->start_dialog_open();
     } else {
         game->finish_game();
     }
     const QImage covered = game.picture();
     QCOMPARE(covered.size(), plain.size());
-    const auto area = [&](const QWidget *widget) {
-        return QRect(widget->mapTo(game.page.get(), QPoint(0, 0)), widget->size());
-    };
-    // The rest of the page is blurred...
-    for (const QWidget *content : {static_cast<QWidget *>(game.widget<QLabel>("team1_num")),
-                                   static_cast<QWidget *>(game.help_btn())}) {
-        QVERIFY2(covered.copy(area(content)) != plain.copy(area(content)),
-                 qPrintable(content->objectName()));
+    const QRect picture = game.area(game.widget<QLabel>("video_label"));
+    // The picture is covered...
+    QVERIFY(covered.copy(picture) != plain.copy(picture));
+    // ...and every control beside it is drawn exactly as without a card. (Text labels are
+    // left out: the toolkit may place a large glyph's edge a fraction of a pixel apart from one
+    // drawing to the next.)
+    const QWidget *controls[] = {game.widget<QPushButton>("start_btn"),
+                                 game.widget<QPushButton>("reset_btn"),
+                                 game.widget<QPushButton>("undo_btn"),
+                                 game.help_btn(),
+                                 game.widget<QPushButton>("team1_up_btn"),
+                                 game.widget<QPushButton>("team1_down_btn"),
+                                 game.widget<QPushButton>("team2_up_btn"),
+                                 game.widget<QPushButton>("team2_down_btn"),
+                                 game.widget<QPushButton>("team1_color_btn"),
+                                 game.widget<QPushButton>("team2_color_btn"),
+                                 game.widget<QPushButton>("change_cam_btn"),
+                                 game.widget<QSlider>("hue_Slider"),
+                                 game.widget<QSlider>("sat_Slider"),
+                                 game.widget<QSlider>("val_Slider"),
+                                 game.widget<QLabel>("hue_label"),
+                                 game.widget<QSpinBox>("time_min"),
+                                 game.widget<QSpinBox>("time_sec")};
+    for (const QWidget *control : controls) {
+        QVERIFY2(covered.copy(game.area(control)) == plain.copy(game.area(control)),
+                 qPrintable(control->objectName()));
     }
-    // ...and START/STOP and RESET are drawn exactly as without a dialog, on top where they
-    // stand, while they can be used; under the result they blur with the rest.
-    for (QWidget *control :
-         {game.widget<QPushButton>("start_btn"), game.widget<QPushButton>("reset_btn")}) {
-        const OwnPixels pixels =
-            compare_own_pixels(control, covered.copy(area(control)), plain.copy(area(control)));
-        // Most of a button's face is its own picture.
-        QVERIFY(pixels.opaque > control->width() * control->height() / 2);
-        QVERIFY2((pixels.differing == 0) == controls_usable,
-                 qPrintable(QStringLiteral("%1: %2 pixels differ")
-                                .arg(control->objectName())
-                                .arg(pixels.differing)));
-        QCOMPARE(game->childAt(area(control).center()), control);
-    }
-    if (!controls_usable) {
-        game.click_on_page(game.widget<QPushButton>("reset_btn"));
-        QVERIFY(game->finish_dialog()->isVisible()); // only its own YES leads on
-    }
+    // The card is drawn from its picture, scaled into its place.
+    const QRect at =
+        game.area(card == QLatin1String("result") ? game->finish_dialog() : game->field_dialog());
+    const QImage face = covered.copy(at.adjusted(0, 0, 0, -at.height() / 2));
+    QVERIFY2(face.pixel(face.width() / 2, 4) != plain.pixel(at.center().x(), at.top() + 4),
+             "no card drawn over the picture");
 }
 
 void ConsoleTest::escape_keys() {
-    GamePage game;
-    game->field_dialog_open();
-    press_escape(game->field_dialog());
-    QVERIFY(game->field_dialog()->isVisible());
-    game->start_dialog_open();
-    press_escape(game->start_dialog());
-    QVERIFY(game->start_dialog()->isVisible());
-    game->finish_game();
-    press_escape(game->finish_dialog());
-    QVERIFY(game->finish_dialog()->isVisible());
-    QVERIFY(game.blurred());
-
     // Escape on the help sheet is its YES: the help closes, the prompt and the blur stay.
-    game->clicked_reset();
+    GamePage game;
     game->field_dialog_open();
     game->help();
     press_escape(game->help_dialog());
     QVERIFY(!game->help_dialog()->isVisible());
     QVERIFY(game->field_dialog()->isVisible());
     QVERIFY(game.blurred());
+}
+
+void ConsoleTest::keyboard_drives_the_match() {
+    GamePage game;
+    game->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(game.page.get()));
+    // The operator typed the minutes: the clock box has the keyboard, Space still starts.
+    game.widget<QSpinBox>("time_min")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), game.widget<QSpinBox>("time_min"));
+    game.key_on_page(Qt::Key_Space);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
+    QVERIFY(game.match_clock()->isActive());
+    QCOMPARE(game.clock(), QStringLiteral("5:00"));
+    game.key_on_page(Qt::Key_Space);
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
+
+    game.click_on_page(game.widget<QPushButton>("team2_up_btn"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("1"));
+    QTest::keyClick(game->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
+
+    QTest::keyClick(game->windowHandle(), Qt::Key_F1);
+    QVERIFY(game->help_dialog()->isVisible());
+    press_escape(game->help_dialog());
+    QVERIFY(!game->help_dialog()->isVisible());
+    // Shown where the operator looks for it.
+    QVERIFY(game.widget<QPushButton>("start_btn")->toolTip().contains(QStringLiteral("Space")));
+    QVERIFY(game.widget<QPushButton>("undo_btn")->toolTip().contains(QStringLiteral("Ctrl+Z")));
+    QVERIFY(game.help_btn()->toolTip().contains(QStringLiteral("F1")));
+}
+
+void ConsoleTest::tooltips_are_drawn_on_their_own_ground() {
+    // A caption's picture is its own: the tooltip shown over it does not take it as ground.
+    GamePage game;
+    for (QLabel *caption : {game.widget<QLabel>("hue_label"), game.widget<QLabel>("sat_label"),
+                            game.widget<QLabel>("val_label")}) {
+        QLabel tip(caption->toolTip(), caption);
+        tip.setObjectName(QStringLiteral("qtooltip_label"));
+        tip.setFixedSize(220, 44);
+        QLabel plain(caption->toolTip());
+        plain.setFixedSize(tip.size());
+        QCOMPARE(tip.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void ConsoleTest::reset_asks_once_data() {
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("wait_ms"); // between the first and the second press
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("one press") << 1 << 0 << false;
+    QTest::newRow("two presses") << 2 << 0 << true;
+    QTest::newRow("the second after the question went") << 2 << 3300 << false;
+}
+
+void ConsoleTest::reset_asks_once() {
+    QFETCH(int, presses);
+    QFETCH(int, wait_ms);
+    QFETCH(bool, reset);
+    test_support::PrivatePageMemory memory;
+    GamePage game(&memory);
+    const QString plain = game.widget<QPushButton>("reset_btn")->styleSheet();
+    game->clicked_start();
+    game.set_scores(3, 9);
+    game.click_on_page(game.widget<QPushButton>("reset_btn"));
+    QCOMPARE(game.widget<QPushButton>("reset_btn")->styleSheet(),
+             QStringLiteral("QPushButton{border-image: url(:/image/image/Reset_confirm.png);}"));
+    if (wait_ms > 0) {
+        QTest::qWait(wait_ms);
+        QCOMPARE(game.widget<QPushButton>("reset_btn")->styleSheet(), plain);
+    }
+    if (presses > 1) {
+        game.click_on_page(game.widget<QPushButton>("reset_btn"));
+    }
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(),
+             reset ? QStringLiteral("0") : QStringLiteral("3"));
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(),
+             reset ? QStringLiteral("0") : QStringLiteral("9"));
+    QCOMPARE(game.flags.cam_calibration_flag,
+             reset ? MatchPhase::not_running : MatchPhase::running);
+    QCOMPARE(recorded_last(memory).contains(QStringLiteral("reset 300 3:9")), reset);
+    if (reset) {
+        QCOMPARE(game.widget<QPushButton>("reset_btn")->styleSheet(), plain);
+    }
+}
+
+void ConsoleTest::undo_takes_back_the_last_goals_data() {
+    // Steps: "goal N" (the referee counts one for team N), "up N" / "down N" (by hand),
+    // "undo".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<LastScorer>("last_scorer");
+    QTest::addColumn<QStringList>("undo_lines"); // as the record writes them
+    QTest::newRow("a goal undone") << QStringList{"goal 1", "undo"} << "0:0" << LastScorer::none
+                                   << QStringList{"undo 30 0:0 team 1 undid goal"};
+    QTest::newRow("twice: the goal before too")
+        << QStringList{"goal 1", "goal 2", "goal 2", "undo", "undo"} << "1:0" << LastScorer::team1
+        << QStringList{"undo 30 1:1 team 2 undid goal", "undo 30 1:0 team 2 undid goal"};
+    QTest::newRow("a score raised by hand")
+        << QStringList{"goal 2", "up 1", "undo"} << "0:1" << LastScorer::team2
+        << QStringList{"undo 30 0:1 team 1 undid score"};
+    QTest::newRow("lowered by hand, not a goal")
+        << QStringList{"goal 1", "down 2", "undo"} << "0:0" << LastScorer::none
+        << QStringList{"undo 30 0:0 team 1 undid goal"};
+    QTest::newRow("nothing to undo")
+        << QStringList{"undo"} << "0:0" << LastScorer::none << QStringList{};
+    QTest::newRow("more undos than goals")
+        << QStringList{"goal 2", "undo", "undo"} << "0:0" << LastScorer::none
+        << QStringList{"undo 30 0:0 team 2 undid goal"};
+}
+
+void ConsoleTest::undo_takes_back_the_last_goals() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, score);
+    QFETCH(LastScorer, last_scorer);
+    QFETCH(QStringList, undo_lines);
+    test_support::PrivatePageMemory memory;
+    GamePage game(&memory);
+    game.set_clock(0, 30);
+    game->clicked_start();
+    for (const QString &step : steps) {
+        const QStringList parts = step.split(QLatin1Char(' '));
+        const int team = parts.value(1).toInt();
+        if (parts[0] == QLatin1String("goal")) {
+            game->referee_step(seen_at(215, 160)); // kick-off
+            game->referee_step(seen_at(team == 1 ? 2 : 410, 160));
+            game->referee_step(BallSighting{});
+        } else if (parts[0] == QLatin1String("up")) {
+            (team == 1 ? game.widget<QPushButton>("team1_up_btn")
+                       : game.widget<QPushButton>("team2_up_btn"))
+                ->click();
+        } else if (parts[0] == QLatin1String("down")) {
+            (team == 1 ? game.widget<QPushButton>("team1_down_btn")
+                       : game.widget<QPushButton>("team2_down_btn"))
+                ->click();
+        } else {
+            game.click_on_page(game.widget<QPushButton>("undo_btn"));
+        }
+    }
+    QCOMPARE(game.widget<QLabel>("team1_num")->text() + QLatin1Char(':') +
+                 game.widget<QLabel>("team2_num")->text(),
+             score);
+    QCOMPARE(QString::number(game->ball_fields().right_score) + QLatin1Char(':') +
+                 QString::number(game->ball_fields().left_score),
+             score);
+    QCOMPARE(game.flags.text_flag, last_scorer);
+    QStringList undone;
+    for (const QString &line : recorded_last(memory)) {
+        if (line.startsWith(QLatin1String("undo"))) {
+            undone.append(line);
+        }
+    }
+    QCOMPARE(undone, undo_lines);
+}
+
+void ConsoleTest::undo_brings_the_play_back() {
+    GamePage game;
+    game->clicked_start();
+    game->referee_step(seen_at(215, 160));
+    game->referee_step(seen_at(300, 160)); // in play, the kick-off card gone
+    game->referee_step(seen_at(420, 160));
+    game->referee_step(BallSighting{}); // team 2 scores
+    game->referee_step(BallSighting{}); // the goal's card asks for the ball
+    QVERIFY(game->field_dialog()->isVisible());
+    QCOMPARE(game->field_dialog()->styleSheet(),
+             QStringLiteral("border-image: url(:/dialog/image/team2_win.png);"));
+
+    game->undo_goal();
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
+    QVERIFY(!game->field_dialog()->isVisible());
+    QVERIFY(!game.blurred());
+    // The play the goal ended goes on: the ball still missing is not counted again, and its
+    // next run over an edge is.
+    QCOMPARE(game->ball_fields().referee_state(), RefereeState::in_play);
+    game->referee_step(BallSighting{});
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
+    QVERIFY(!game->field_dialog()->isVisible());
+    game->referee_step(seen_at(2, 160));
+    game->referee_step(BallSighting{});
+    QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
+}
+
+void ConsoleTest::camera_loss_pauses_the_clock() {
+    test_support::PrivatePageMemory memory;
+    GamePage game(&memory);
+    game.set_clock(1, 0);
+    game->clicked_start();
+    game->dialog_close();
+    game->timeout_run();
+    const cv::Mat field(480, 640, CV_8UC3, cv::Scalar(43, 77, 30));
+    game->update_image(field); // the last picture, at 0:59
+    game->timeout_run();
+    game->timeout_run();
+    // The picture counts as lost a while after the last one: the clock gives that time back.
+    game->picture_lost();
+    QVERIFY(!game.match_clock()->isActive());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
+    QCOMPARE(game.widget<QLabel>("match_note")->text(),
+             QStringLiteral("PAUSED: the camera's picture was lost. START goes on"));
+    // The camera's status card, over the picture meanwhile, says so too.
+    const auto *status_note = game.widget<LinkStatusView>("link_status")
+                                  ->findChild<QLabel *>(QStringLiteral("link_status_match_note"));
+    QVERIFY(status_note);
+    QVERIFY(!status_note->isHidden());
+    QVERIFY(status_note->text().contains(QStringLiteral("paused")));
+    // Back: still paused, until START.
+    game->picture_back();
+    QVERIFY(status_note->isHidden());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
+    QVERIFY(!game.match_clock()->isActive());
+    QCOMPARE(game.clock(), QStringLiteral("0:59"));
+    game->clicked_start();
+    QVERIFY(game.match_clock()->isActive());
+    QVERIFY(game.widget<QLabel>("match_note")->isHidden());
+    // Lost while paused or before a start, the picture changes nothing of the match.
+    game->clicked_start();
+    game->picture_lost();
+    QCOMPARE(recorded_last(memory),
+             (QStringList{"start 60 0:0", "prompt 60 0:0", "clock 59 0:0", "prompt 59 0:0",
+                          "clock 58 0:0", "clock 57 0:0", "camera_lost 57 0:0",
+                          "pause 59 0:0 cause camera", "camera_back 59 0:0", "resume 59 0:0",
+                          "pause 59 0:0", "camera_lost 59 0:0"}));
+}
+
+void ConsoleTest::start_without_a_picture_waits_for_it() {
+    GamePage game;
+    // The camera link runs, and no picture has come yet.
+    game->camthread()->link_monitor().start(QStringLiteral("127.0.0.1"));
+    game.set_clock(0, 20);
+    game->clicked_start();
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
+    QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), stop_picture);
+    QVERIFY(!game.match_clock()->isActive());
+    QCOMPARE(game.widget<QLabel>("match_note")->text(),
+             QStringLiteral("The clock starts with the first picture from the camera"));
+    const cv::Mat field(480, 640, CV_8UC3, cv::Scalar(43, 77, 30));
+    game->update_image(field);
+    QVERIFY(game.match_clock()->isActive());
+    QVERIFY(game.widget<QLabel>("match_note")->text() !=
+            QStringLiteral("The clock starts with the first "
+                           "picture from the camera"));
+    QCOMPARE(game.clock(), QStringLiteral("0:20"));
+}
+
+void ConsoleTest::help_pauses_the_running_match_data() {
+    QTest::addColumn<bool>("paused_before");
+    QTest::newRow("running") << false;
+    QTest::newRow("paused by the operator") << true;
+}
+
+void ConsoleTest::help_pauses_the_running_match() {
+    QFETCH(bool, paused_before);
+    GamePage game;
+    game->clicked_start();
+    if (paused_before) {
+        game->clicked_start();
+    }
+    game.click_on_page(game.help_btn());
+    QVERIFY(game->help_dialog()->isVisible());
+    QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::paused);
+    QVERIFY(!game.match_clock()->isActive());
+    QCOMPARE(game.widget<QLabel>("match_note")->text(), QStringLiteral("PAUSED"));
+    QTest::mouseClick(game.help_ok_btn(), Qt::LeftButton);
+    QVERIFY(!game->help_dialog()->isVisible());
+    // It goes on only if the sheet paused it.
+    QCOMPARE(game.flags.cam_calibration_flag,
+             paused_before ? MatchPhase::paused : MatchPhase::running);
+    QCOMPARE(game.match_clock()->isActive(), !paused_before);
+}
+
+void ConsoleTest::no_ball_seen_under_the_prompt_is_told() {
+    GamePage game;
+    game->clicked_start();
+    const cv::Mat field(480, 640, CV_8UC3, cv::Scalar(43, 77, 30));
+    QElapsedTimer waited;
+    waited.start();
+    const QString hint = QStringLiteral("No ball seen: press ON/OFF to check the colour");
+    while (waited.elapsed() < 4500) {
+        game->update_image(field);
+        QCOMPARE(game.widget<QLabel>("match_note")->isVisible() &&
+                     game.widget<QLabel>("match_note")->text() == hint,
+                 false);
+        QTest::qWait(100);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (game->update_image(field), game.widget<QLabel>("match_note")->text() == hint), 3000);
+    QVERIFY(game.widget<QLabel>("match_note")->isVisible());
+    // The ball placed: the prompt goes, and the hint with it.
+    game->referee_step(seen_at(215, 160));
+    game->update_image(field);
+    QVERIFY(game.widget<QLabel>("match_note")->isHidden());
 }
 
 QTEST_MAIN(ConsoleTest)
@@ -933,6 +1266,7 @@ void ConsoleTest::record_follows_the_match() {
                                         "pause 38 1:0",
                                         "resume 30 1:0",
                                         "camera_lost 30 1:0",
+                                        "pause 30 1:0 cause camera",
                                         "camera_back 30 1:0",
                                         "score 30 1:1 team 2",
                                         "reset 30 1:1",
@@ -1005,7 +1339,8 @@ void ConsoleTest::unfinished_match_comes_back_paused() {
         const int length = !lines.isEmpty() && lines.first().startsWith(QLatin1String("start "))
                                ? lines.takeFirst().split(QLatin1Char(' '))[1].toInt()
                                : 120;
-        QVERIFY(record.begin(MatchEvent::start, {length, 0, 0}));
+        QVERIFY(record.begin(MatchEvent::start, {length, 0, 0},
+                             QDateTime(QDate(2026, 5, 9), QTime(14, 38, 20), Qt::LocalTime)));
         for (const QString &line : lines) {
             const QStringList parts = line.split(QLatin1Char(' '));
             QVERIFY(record.write(*event_named(parts[0]),
@@ -1026,10 +1361,14 @@ void ConsoleTest::unfinished_match_comes_back_paused() {
     QCOMPARE(game->ball_fields().referee_state(), RefereeState::waiting_for_ball);
     QVERIFY(!game.match_clock()->isActive());
     QCOMPARE(game.widget<QPushButton>("start_btn")->styleSheet(), start_picture);
-    for (QDialog *dialog : game.dialogs()) {
+    for (QWidget *dialog : game.dialogs()) {
         QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
     }
     QVERIFY(!game.blurred());
+    // The page says so, with the match's start in local time.
+    QVERIFY(game.widget<QLabel>("match_note")->isVisible());
+    QCOMPARE(game.widget<QLabel>("match_note")->text(),
+             QStringLiteral("Match of 14:38 taken up: START goes on, RESET starts a new one"));
     // The record goes on in the same file.
     QCOMPARE(record_files(memory).size(), 1);
     QCOMPARE(recorded_last(memory).last(),
@@ -1046,8 +1385,10 @@ void ConsoleTest::going_on_and_starting_afresh_after_a_take_up() {
         QVERIFY(record.write(MatchEvent::clock, {93, 1, 0}));
     }
     GamePage game(&memory);
+    QVERIFY(game.widget<QLabel>("match_note")->text().contains(QStringLiteral("taken up")));
     // START goes on: no prompt from the clock, the referee asks once the ball is missing.
     game->clicked_start();
+    QVERIFY(game.widget<QLabel>("match_note")->isHidden());
     QVERIFY(game.match_clock()->isActive());
     QCOMPARE(game.flags.cam_calibration_flag, MatchPhase::running);
     QVERIFY(!game->field_dialog()->isVisible());

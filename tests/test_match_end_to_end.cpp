@@ -79,22 +79,6 @@ QString goal_line(int team, int team1, int team2) {
         .arg(team2);
 }
 
-// The lines of the match record begun last in `folder`.
-QList<QJsonObject> newest_record(const QString &folder) {
-    QStringList files = QDir(folder).entryList({QStringLiteral("*.jsonl")}, QDir::Files);
-    if (files.isEmpty()) {
-        return {};
-    }
-    std::sort(files.begin(), files.end(), begun_before);
-    QList<QJsonObject> lines;
-    for (const QByteArray &text : read_file(folder + QLatin1Char('/') + files.last()).split('\n')) {
-        if (!text.isEmpty()) {
-            lines.append(QJsonDocument::fromJson(text).object());
-        }
-    }
-    return lines;
-}
-
 QString event_of(const QJsonObject &line) {
     return line.value(QStringLiteral("event")).toString();
 }
@@ -166,30 +150,6 @@ QString record_disagrees(const QList<QJsonObject> &record, const QStringList &li
     return {};
 }
 
-// The result dialog as the program draws it for `picture`, drawn here by the same toolkit.
-QImage expected_result_dialog(const QString &picture) {
-    QDialog dialog;
-    dialog.setFixedSize(overlay_size);
-    dialog.setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/%1.png)").arg(picture));
-    QPushButton yes(&dialog);
-    yes.setGeometry(167, 461, 104, 40);
-    yes.setStyleSheet(QStringLiteral("QPushButton{border-image: url(:/dialog/image/YES.png)}"));
-    return dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-double mean_difference(const QImage &a, const QImage &b) {
-    double total = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            total +=
-                qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    }
-    return total / (a.width() * a.height());
-}
-
 } // namespace
 
 class MatchEndToEndTest : public QObject {
@@ -201,6 +161,8 @@ private slots:
     void match_killed_after_its_first_goal_comes_back();
     void torn_last_line_is_left_out_with_a_note();
     void picture_lost_and_back_go_into_the_record();
+    void undos_in_the_record_come_back_data();
+    void undos_in_the_record_come_back();
 };
 
 void MatchEndToEndTest::whole_scripted_match_data() {
@@ -226,24 +188,19 @@ void MatchEndToEndTest::whole_scripted_match() {
     QVERIFY2(camera.start(), qPrintable(camera.error_text()));
     ProgramOnX program(x.display(), host);
     QVERIFY(program.start());
-    const TopLevelWindow window = program.main_window();
     Operator op(program);
     QVERIFY2(op.press_play() && op.close_help(), op.failure());
     op.set_clock(0, match_seconds);
     QVERIFY2(op.press_start(), op.failure());
 
-    // The clock runs out; then the only overlay left on screen is the result.
-    QElapsedTimer clock;
-    clock.start();
-    TopLevelWindow result;
+    // The clock runs out; then the result card lies over the live picture.
+    const QStringList results{QStringLiteral("Team1_winner"), QStringLiteral("Team2_winner"),
+                              QStringLiteral("Tie")};
+    QString result;
     QVERIFY2(program.wait_until(
                  [&] {
-                     // Until the last tick the prompt and kick-off dialogs have the same size.
-                     if (clock.elapsed() < (match_seconds + 2) * 1000) {
-                         return false;
-                     }
-                     result = program.window_sized(overlay_size, window.id);
-                     return result.id != 0;
+                     result = card_on_screen(program);
+                     return results.contains(result);
                  },
                  (match_seconds + 30) * 1000),
              program.standard_error().constData());
@@ -274,17 +231,7 @@ void MatchEndToEndTest::whole_scripted_match() {
     const QString winner = team1 > team2   ? QStringLiteral("Team1_winner")
                            : team1 < team2 ? QStringLiteral("Team2_winner")
                                            : QStringLiteral("Tie");
-    const QImage shown = screenshot(x.display(), result.id);
-    QCOMPARE(shown.size(), overlay_size);
-    const double to_winner = mean_difference(shown, expected_result_dialog(winner));
-    for (const QString &other :
-         {QStringLiteral("Team1_winner"), QStringLiteral("Team2_winner"), QStringLiteral("Tie")}) {
-        if (other != winner) {
-            const double to_other = mean_difference(shown, expected_result_dialog(other));
-            QVERIFY2(to_winner < to_other,
-                     qPrintable(QStringLiteral("%1 looks more like %2").arg(winner, other)));
-        }
-    }
+    QCOMPARE(card_on_screen(program), winner);
 
     QVERIFY(!program.standard_error().contains("QThread: Destroyed"));
 
@@ -443,4 +390,78 @@ void MatchEndToEndTest::picture_lost_and_back_go_into_the_record() {
                  seen.indexOf(QStringLiteral("camera_back")),
              qPrintable(seen.join(' ')));
     program.window().close();
+}
+
+void MatchEndToEndTest::undos_in_the_record_come_back_data() {
+    QTest::addColumn<QByteArray>("lines"); // after the start line
+    QTest::addColumn<int>("team1");
+    QTest::addColumn<int>("team2");
+    QTest::addColumn<int>("undone_next"); // the team whose goal Ctrl+Z takes back; 0: none
+    // One line as the record writes it; `undid` only on an undo.
+    const auto line = [](const char *event, int left, int team1, int team2, int team = 0,
+                         const char *undid = nullptr) {
+        QJsonObject object{{"time", "2026-05-09T10:00:20.000+01:00"},
+                           {"event", event},
+                           {"left", left},
+                           {"team1", team1},
+                           {"team2", team2}};
+        if (team) {
+            object.insert("team", team);
+        }
+        if (undid) {
+            object.insert("undid", undid);
+        }
+        return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    };
+    QTest::newRow("the second goal undone")
+        << line("goal", 100, 1, 0, 1) + line("goal", 90, 1, 1, 2) +
+               line("undo", 88, 1, 0, 2, "goal")
+        << 1 << 0 << 1;
+    QTest::newRow("a score raised by hand undone")
+        << line("goal", 100, 0, 1, 2) + line("score", 95, 1, 1, 1) +
+               line("undo", 94, 0, 1, 1, "score")
+        << 0 << 1 << 2;
+    QTest::newRow("every goal undone")
+        << line("goal", 100, 1, 0, 1) + line("undo", 99, 0, 0, 1, "goal") + line("clock", 98, 0, 0)
+        << 0 << 0 << 0;
+}
+
+void MatchEndToEndTest::undos_in_the_record_come_back() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, team1);
+    QFETCH(int, team2);
+    QFETCH(int, undone_next);
+    XvfbServer x;
+    QVERIFY2(x.is_running(), "no X server could be started");
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("data/vexlo-cup/matches"));
+    QVERIFY(QDir().mkpath(folder));
+    write_file(
+        folder + QStringLiteral("/2026-05-09T09-00-00Z.jsonl"),
+        R"({"event":"start","left":120,"team1":0,"team2":0,"time":"2026-05-09T10:00:00.000+01:00"})"
+        "\n" +
+            lines);
+
+    ProgramOnX program(x.display(), no_camera_host, home.path());
+    QVERIFY(program.start());
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    QList<QJsonObject> record = newest_record(folder);
+    QCOMPARE(event_of(record.last()), QStringLiteral("restored"));
+    QCOMPARE(record.last().value("team1").toInt(), team1);
+    QCOMPARE(record.last().value("team2").toInt(), team2);
+    QVERIFY(!program.standard_error().contains("damaged"));
+
+    // The goals that still stand came back too: Ctrl+Z takes back the last of them.
+    program.key(QStringLiteral("ctrl+z"));
+    QTest::qWait(1000);
+    record = newest_record(folder);
+    if (undone_next == 0) {
+        QCOMPARE(event_of(record.last()), QStringLiteral("restored"));
+        return;
+    }
+    QCOMPARE(event_of(record.last()), QStringLiteral("undo"));
+    QCOMPARE(record.last().value("team").toInt(), undone_next);
+    QCOMPARE(record.last().value("team1").toInt(), undone_next == 1 ? team1 - 1 : team1);
+    QCOMPARE(record.last().value("team2").toInt(), undone_next == 2 ? team2 - 1 : team2);
 }

@@ -55,6 +55,18 @@ QByteArray padded_to(const QByteArray &line, int bytes) {
     return padded;
 }
 
+// An undo line as the record writes it: what it undid, and the scores after it.
+QByteArray undo_line(const char *undid, int team, int team1, int team2) {
+    QJsonObject line{{"time", "2026-05-09T10:00:30.000+01:00"},
+                     {"event", "undo"},
+                     {"undid", undid},
+                     {"team", team},
+                     {"left", 80},
+                     {"team1", team1},
+                     {"team2", team2}};
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+}
+
 } // namespace
 
 class MatchRecordTest : public QObject {
@@ -72,6 +84,9 @@ private slots:
 
     void last_match_data();
     void last_match();
+    void undos_read_back_data();
+    void undos_read_back();
+    void undo_and_camera_pause_lines();
     void newest_record_counts();
     void going_on_after_a_torn_line();
 };
@@ -340,6 +355,92 @@ void MatchRecordTest::last_match() {
         QVERIFY2(reading.notes[i].contains(path), qPrintable(reading.notes[i]));
         QVERIFY2(reading.notes[i].contains(QStringLiteral("line %1 ").arg(noted_lines[i])),
                  qPrintable(reading.notes[i]));
+    }
+}
+
+void MatchRecordTest::undos_read_back_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("team1");
+    QTest::addColumn<int>("team2");
+    QTest::addColumn<int>("last_scorer");
+    QTest::addColumn<QString>("standing"); // the goals that stand: "goal 1 score 2 ..."
+    QTest::addColumn<int>("damaged_line"); // 0: none
+
+    const QByteArray started = record_line("start", 120, 0, 0) + record_line("kickoff", 118, 0, 0);
+    const QByteArray two_goals =
+        started + record_line("goal", 100, 1, 0, 1) + record_line("goal", 90, 1, 1, 2);
+    QTest::newRow("the last goal undone")
+        << two_goals + undo_line("goal", 2, 1, 0) << 1 << 0 << 1 << "goal 1" << 0;
+    QTest::newRow("both undone: no last scorer")
+        << two_goals + undo_line("goal", 2, 1, 0) + undo_line("goal", 1, 0, 0) << 0 << 0 << 0 << ""
+        << 0;
+    QTest::newRow("undone, then a goal again")
+        << two_goals + undo_line("goal", 2, 1, 0) + record_line("goal", 70, 2, 0, 1) << 2 << 0 << 1
+        << "goal 1 goal 1" << 0;
+    QTest::newRow("a score raised by hand undone")
+        << two_goals + record_line("score", 85, 1, 2, 2) + undo_line("score", 2, 1, 1) << 1 << 1
+        << 2 << "goal 1 goal 2" << 0;
+    QTest::newRow("a score lowered by hand is no goal")
+        << two_goals + record_line("score", 85, 0, 1, 1) + undo_line("goal", 2, 0, 0) << 0 << 0 << 1
+        << "goal 1" << 0;
+    QTest::newRow("an undo with nothing to undo")
+        << started + undo_line("goal", 1, 0, 0) + record_line("clock", 79, 0, 0) << 0 << 0 << 0
+        << "" << 0;
+    QTest::newRow("an undo of something unknown is damage")
+        << two_goals + undo_line("dance", 2, 1, 0) << 1 << 1 << 2 << "goal 1 goal 2" << 5;
+    QTest::newRow("an undo without its team is damage")
+        << two_goals + undo_line("goal", 0, 1, 0) << 1 << 1 << 2 << "goal 1 goal 2" << 5;
+}
+
+void MatchRecordTest::undos_read_back() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, team1);
+    QFETCH(int, team2);
+    QFETCH(int, last_scorer);
+    QFETCH(QString, standing);
+    QFETCH(int, damaged_line);
+    QTemporaryDir dir;
+    write_file(dir.filePath(QStringLiteral("2026-05-09T09-00-00Z.jsonl")), file);
+
+    const RecordReading reading = read_last_match(dir.path());
+    QVERIFY(reading.unfinished);
+    QCOMPARE(reading.unfinished->moment.team1, team1);
+    QCOMPARE(reading.unfinished->moment.team2, team2);
+    QCOMPARE(reading.unfinished->last_scorer, last_scorer);
+    QStringList goals;
+    for (const CountedGoal &goal : reading.unfinished->goals) {
+        goals << QStringLiteral("%1 %2")
+                     .arg(goal.cause == MatchEvent::goal ? "goal" : "score")
+                     .arg(static_cast<int>(goal.team));
+    }
+    QCOMPARE(goals.join(QLatin1Char(' ')), standing);
+    QCOMPARE(reading.notes.size(), damaged_line ? 1 : 0);
+    if (damaged_line) {
+        QVERIFY2(reading.notes[0].contains(QStringLiteral("line %1 ").arg(damaged_line)),
+                 qPrintable(reading.notes[0]));
+    }
+    // The match's own start, as its first line tells it.
+    QCOMPARE(reading.unfinished->begun, at(10, 0, 0));
+}
+
+void MatchRecordTest::undo_and_camera_pause_lines() {
+    QTemporaryDir dir;
+    MatchRecord record(dir.path());
+    QVERIFY(record.begin(MatchEvent::start, {90, 0, 0}, at(10, 0, 0)));
+    QVERIFY(record.write(MatchEvent::camera_pause, {80, 1, 0}, 0, at(10, 0, 10)));
+    QVERIFY(record.write(MatchEvent::undo_goal, {80, 0, 0}, 1, at(10, 0, 11)));
+    QVERIFY(record.write(MatchEvent::undo_score, {80, 0, 0}, 2, at(10, 0, 12)));
+    const QList<QJsonObject> lines = lines_of(only_file_in(dir.path()));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1].value("event").toString(), QStringLiteral("pause"));
+    QCOMPARE(lines[1].value("cause").toString(), QStringLiteral("camera"));
+    QVERIFY(!lines[1].contains("team"));
+    for (int i : {2, 3}) {
+        QCOMPARE(lines[i].value("event").toString(), QStringLiteral("undo"));
+        QCOMPARE(lines[i].value("undid").toString(),
+                 i == 2 ? QStringLiteral("goal") : QStringLiteral("score"));
+        QCOMPARE(lines[i].value("team").toInt(), i == 2 ? 1 : 2);
+        QVERIFY(!lines[i].contains("cause"));
     }
 }
 

@@ -1,14 +1,17 @@
 // The real program on a private X server, driven with the keyboard and the mouse as an
-// operator does: the login box, the help sheet, and the controls that stay in reach while a
-// dialog is up. Also what the running program keeps in memory.
+// operator does: the login box, the help sheet, the controls that stay in reach while a card
+// is up, undo, RESET's question and the clock while the camera is away. Also what the running
+// program keeps in memory.
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -54,6 +57,49 @@ bool clock_moves(ProgramOnX &program, const QString &display, int ms) {
     return false;
 }
 
+// The events of the match record begun last, in order.
+QStringList events_of(const ProgramOnX &program) {
+    QStringList events;
+    for (const QJsonObject &line : newest_record(program.record_folder())) {
+        events.append(line.value(QStringLiteral("event")).toString());
+    }
+    return events;
+}
+
+// The last line of the match record with `event`, or an empty object.
+QJsonObject last_line(const ProgramOnX &program, const QString &event) {
+    const QList<QJsonObject> lines = newest_record(program.record_folder());
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->value(QStringLiteral("event")).toString() == event) {
+            return *line;
+        }
+    }
+    return {};
+}
+
+// Where a threshold slider's knob stands at `value` of `maximum`: the knob is 32 pixels wide
+// with its border and travels the rest of the groove.
+QPoint slider_knob(const ProgramOnX &program, const char *slider, int value, int maximum) {
+    const QRect groove = game_page_rect(program, slider);
+    const int travel = groove.width() - 32;
+    return QPoint(groove.x() + 16 + travel * value / maximum, groove.center().y());
+}
+
+// The share of the live picture's pixels that are black, as the ball-mask view shows all but
+// the ball.
+double black_share(ProgramOnX &program) {
+    const QImage page = game_page(program, program.display());
+    const QImage picture = part(page, program, game_page_rect(program, "video_label"));
+    int black = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            black += qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30 ? 1 : 0;
+        }
+    }
+    return double(black) / (picture.width() * picture.height());
+}
+
 } // namespace
 
 class OperatorOnXTest : public QObject {
@@ -65,9 +111,14 @@ private slots:
     void login_box_takes_typing();
     void help_sheet_fits_the_screen_data();
     void help_sheet_fits_the_screen();
+    void colour_can_be_checked_under_the_prompt();
     void stop_and_reset_work_under_the_dialog_data();
     void stop_and_reset_work_under_the_dialog();
-    void help_ok_works_under_a_goal_prompt();
+    void triangles_work_under_every_card_data();
+    void triangles_work_under_every_card();
+    void ctrl_z_takes_a_goal_back();
+    void camera_outage_leaves_the_time_left();
+    void help_pauses_the_match_during_play();
     void unused_libraries_stay_out_data();
     void unused_libraries_stay_out();
 
@@ -149,72 +200,258 @@ void OperatorOnXTest::help_sheet_fits_the_screen() {
         "Escape did not close the help sheet");
 }
 
+void OperatorOnXTest::colour_can_be_checked_under_the_prompt() {
+    // The ball lies on the centre spot, but the hue band set too narrow does not take it.
+    CameraSimulator camera({"--host", "127.0.11.7", "--script", "centre"});
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    ProgramOnX program(server_->display(), camera.host());
+    QVERIFY(program.start());
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    program.drag(slider_knob(program, "hue_Slider", 17, 30),
+                 game_page_rect(program, "hue_Slider").topRight() + QPoint(40, 20));
+    QVERIFY2(op.press_start(), op.failure());
+    QVERIFY(!op.wait_for_card(QStringLiteral("ball center")).isEmpty());
+    QTest::qWait(1500);
+    QVERIFY2(!program.standard_output().contains("game start"), "the ball was seen all the same");
+
+    // ON/OFF under the prompt: the ball mask, all black with nothing in the band, and back.
+    const double colour_black = black_share(program);
+    program.click(game_page_centre(program, "change_cam_btn"));
+    QVERIFY2(program.wait_until([&] { return black_share(program) > 0.95; }, step_timeout_ms),
+             qPrintable(QStringLiteral("black before: %1").arg(colour_black)));
+    program.click(game_page_centre(program, "change_cam_btn"));
+    QVERIFY2(!op.wait_for_card(QStringLiteral("ball center")).isEmpty(),
+             "the prompt did not come back with the colour view");
+
+    // The hue dragged back under the prompt: the ball is seen, and the match kicks off.
+    program.drag(slider_knob(program, "hue_Slider", 30, 30),
+                 game_page_rect(program, "hue_Slider").topLeft() + QPoint(-40, 20));
+    QVERIFY2(op.wait_for_line("game start"), op.failure());
+    QVERIFY(!op.wait_for_card(QStringLiteral("gamestart")).isEmpty());
+}
+
 void OperatorOnXTest::stop_and_reset_work_under_the_dialog_data() {
-    QTest::addColumn<QStringList>("camera"); // empty: no camera answers, no picture at all
+    QTest::addColumn<QStringList>("camera");
     QTest::addColumn<QByteArray>("dialog_line");
-    QTest::newRow("prompt, no camera") << QStringList{} << QByteArray();
+    QTest::addColumn<QString>("card");
+    // A field without the ball: the prompt comes up and stays.
+    QTest::newRow("prompt") << QStringList{"--host", "127.0.11.3", "--script", "empty"}
+                            << QByteArray("Put the ball in the center") << "ball center";
     // The ball lies on the centre spot: the kick-off picture comes up and stays.
-    QTest::newRow("kick-off picture")
-        << QStringList{"--host", "127.0.11.4", "--script", "centre"} << QByteArray("game start");
+    QTest::newRow("kick-off picture") << QStringList{"--host", "127.0.11.4", "--script", "centre"}
+                                      << QByteArray("game start") << "gamestart";
 }
 
 void OperatorOnXTest::stop_and_reset_work_under_the_dialog() {
     QFETCH(QStringList, camera);
     QFETCH(QByteArray, dialog_line);
+    QFETCH(QString, card);
     CameraSimulator simulator(camera);
-    if (!camera.isEmpty()) {
-        QVERIFY2(simulator.start(), qPrintable(simulator.error_text()));
-    }
-    ProgramOnX program(server_->display(),
-                       camera.isEmpty() ? QStringLiteral("127.0.11.3") : simulator.host());
+    QVERIFY2(simulator.start(), qPrintable(simulator.error_text()));
+    ProgramOnX program(server_->display(), simulator.host());
     QVERIFY(program.start());
     Operator op(program);
     QVERIFY2(op.press_play() && op.close_help(), op.failure());
     const QImage idle = game_page(program, server_->display());
-    QVERIFY2(op.press_start(), op.failure());
-    if (!dialog_line.isEmpty()) {
-        QVERIFY2(op.wait_for_line(dialog_line), op.failure());
-    }
-    const auto dialog_up = [&] { return program.window_sized(overlay_size).id != 0; };
-    QVERIFY(program.wait_until(dialog_up, step_timeout_ms));
+    QVERIFY2(op.press_start() && op.wait_for_line(dialog_line), op.failure());
+    QCOMPARE(op.wait_for_card(card), card);
     QVERIFY2(clock_moves(program, server_->display(), clock_watch_ms), "the clock is not running");
+    // A part of the main window, not a window of its own.
+    QVERIFY(only_the_main_window_shows(program));
 
-    // STOP: the clock stands still and the dialog stays.
+    // STOP: the clock stands still and the card stays.
     program.click(game_page_centre(program, "start_btn"));
     QTest::qWait(300);
     QVERIFY2(!clock_moves(program, server_->display(), clock_watch_ms), "STOP did not stop it");
-    QVERIFY(dialog_up());
+    QCOMPARE(card_on_screen(program), card);
 
-    // The page around the two controls is blurred; they are drawn as on the plain page: the
-    // START picture is back, and RESET is as it always was.
+    // Beside the picture the page is drawn as without a card: the scores and RESET as they
+    // always were, START back on its button.
     const QImage covered = game_page(program, server_->display());
-    for (const char *control : {"start_btn", "reset_btn"}) {
-        const QRect inside = face(game_page_rect(program, control));
-        QVERIFY2(part(covered, program, inside) == part(idle, program, inside), control);
+    for (const char *widget : {"start_btn", "reset_btn", "team1_num", "team2_up_btn"}) {
+        const QRect inside = face(game_page_rect(program, widget));
+        QVERIFY2(part(covered, program, inside) == part(idle, program, inside), widget);
     }
-    const QRect score = game_page_rect(program, "team1_num");
-    QVERIFY2(part(covered, program, score) != part(idle, program, score),
-             "the page is not blurred under the dialog");
 
-    // Every other click on the page is still held back: "?" opens no help sheet.
-    program.click(game_page_centre(program, "help_btn"));
-    QVERIFY2(!op.wait_for_window(help_size, 0, blocked_click_wait_ms),
-             "the help button took a click under the dialog");
-
-    // START again: the clock goes on; RESET: the match ends and the dialog goes.
+    // START again: the clock goes on. One press of RESET only asks; the second resets.
     program.click(game_page_centre(program, "start_btn"));
     QVERIFY2(clock_moves(program, server_->display(), clock_watch_ms), "START did not resume");
     program.click(game_page_centre(program, "reset_btn"));
-    QVERIFY2(
-        program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms),
-        "RESET did not close the dialog");
+    QVERIFY2(button_picture_on_screen(program, "reset_btn",
+                                      {QStringLiteral(":/image/image/Reset_confirm.png"),
+                                       QStringLiteral(":/image/image/Reset_button.png"),
+                                       QStringLiteral(":/image/image/hover_Reset_button.png")}) ==
+                 QLatin1String(":/image/image/Reset_confirm.png"),
+             "RESET did not ask");
+    QVERIFY2(clock_moves(program, server_->display(), clock_watch_ms), "one RESET stopped it");
+    QVERIFY(!events_of(program).contains(QStringLiteral("reset")));
+    QCOMPARE(card_on_screen(program), card);
+    op.press_reset_twice();
+    QVERIFY2(program.wait_until([&] { return card_on_screen(program).isEmpty(); }, step_timeout_ms),
+             "RESET did not take the card away");
+    QVERIFY(program.wait_until([&] { return events_of(program).contains(QStringLiteral("reset")); },
+                               step_timeout_ms));
     const QImage reset = game_page(program, server_->display());
     QCOMPARE(part(reset, program, game_page_rect(program, "time_sec")),
              part(idle, program, game_page_rect(program, "time_sec")));
 }
 
-void OperatorOnXTest::help_ok_works_under_a_goal_prompt() {
-    // A scripted match: kick-off, the ball over an edge, the next prompt, and so on.
+void OperatorOnXTest::triangles_work_under_every_card_data() {
+    QTest::addColumn<QStringList>("camera");
+    QTest::addColumn<QString>("card");
+    QTest::newRow("prompt") << QStringList{"--host", "127.0.11.8", "--script", "empty"}
+                            << "ball center";
+    QTest::newRow("kick-off picture")
+        << QStringList{"--host", "127.0.11.9", "--script", "centre"} << "gamestart";
+    // A slow match, so that the goal's card is up long enough to be caught and held by STOP.
+    QTest::newRow("goal card") << QStringList{"--host", "127.0.11.10", "--script",
+                                              "match",  "--fps",       "15"}
+                               << "team1_win";
+    QTest::newRow("result") << QStringList{"--host", "127.0.11.11", "--script", "empty"} << "Tie";
+}
+
+void OperatorOnXTest::triangles_work_under_every_card() {
+    QFETCH(QStringList, camera);
+    QFETCH(QString, card);
+    CameraSimulator simulator(camera);
+    QVERIFY2(simulator.start(), qPrintable(simulator.error_text()));
+    ProgramOnX program(server_->display(), simulator.host());
+    QVERIFY(program.start());
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    const bool result = card == QLatin1String("Tie");
+    if (result) {
+        op.set_clock(0, 2);
+    }
+    QVERIFY2(op.press_start(), op.failure());
+    if (card == QLatin1String("team1_win")) {
+        QVERIFY2(program.wait_until(
+                     [&] {
+                         return program.standard_output().contains(
+                             "Team1 wins! score [ team1 : 1  team2 : 0 ]");
+                     },
+                     40000),
+                 program.standard_output().constData());
+        QCOMPARE(op.wait_for_card(card), card);
+        // Paused, the card stays: no kick-off while the clock stands.
+        program.click(game_page_centre(program, "start_btn"));
+    }
+    QCOMPARE(op.wait_for_card(card, result ? 10000 : step_timeout_ms), card);
+    const int team1 = card == QLatin1String("team1_win") ? 1 : 0;
+    const QImage before = game_page(program, server_->display());
+
+    program.click(game_page_centre(program, "team1_up_btn"));
+    program.click(game_page_centre(program, "team2_up_btn"));
+    program.click(game_page_centre(program, "team2_up_btn"));
+    program.click(game_page_centre(program, "team2_down_btn"));
+    QTest::qWait(300);
+    const QImage after = game_page(program, server_->display());
+    for (const char *score : {"team1_num", "team2_num"}) {
+        const QRect label = game_page_rect(program, score);
+        QVERIFY2(part(after, program, label) != part(before, program, label), score);
+    }
+    QCOMPARE(card_in(after, program), card);
+    if (!result) {
+        // The match's own record has every change: 1 more for each team.
+        const QJsonObject last = last_line(program, QStringLiteral("score"));
+        QCOMPARE(last.value(QStringLiteral("team1")).toInt(), team1 + 1);
+        QCOMPARE(last.value(QStringLiteral("team2")).toInt(), 1);
+    }
+    // Lowered again, both scores read as before.
+    program.click(game_page_centre(program, "team1_down_btn"));
+    program.click(game_page_centre(program, "team2_down_btn"));
+    QTest::qWait(300);
+    const QImage back = game_page(program, server_->display());
+    for (const char *score : {"team1_num", "team2_num"}) {
+        const QRect label = game_page_rect(program, score);
+        // Alike, not equal to the pixel: the toolkit may set a large glyph's edge a fraction
+        // of a pixel apart from one drawing to the next.
+        const double difference =
+            mean_difference(part(back, program, label), part(before, program, label));
+        QVERIFY2(difference < 2, qPrintable(QStringLiteral("%1: %2").arg(score).arg(difference)));
+    }
+}
+
+void OperatorOnXTest::ctrl_z_takes_a_goal_back() {
+    CameraSimulator camera({"--host", "127.0.11.12", "--script", "match", "--fps", "25"});
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    ProgramOnX program(server_->display(), camera.host());
+    QVERIFY(program.start());
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    const QImage before = game_page(program, server_->display());
+    QVERIFY2(op.press_start() && op.wait_for_line("Team1 wins! score [ team1 : 1  team2 : 0 ]"),
+             op.failure());
+    program.key(QStringLiteral("ctrl+z"));
+    QVERIFY2(program.wait_until([&] { return events_of(program).contains(QStringLiteral("undo")); },
+                                step_timeout_ms),
+             "Ctrl+Z wrote no undo");
+    const QJsonObject undo = last_line(program, QStringLiteral("undo"));
+    QCOMPARE(undo.value(QStringLiteral("undid")).toString(), QStringLiteral("goal"));
+    QCOMPARE(undo.value(QStringLiteral("team")).toInt(), 1);
+    QCOMPARE(undo.value(QStringLiteral("team1")).toInt(), 0);
+    QCOMPARE(undo.value(QStringLiteral("team2")).toInt(), 0);
+    // The page shows the score from before the goal.
+    const QRect score = game_page_rect(program, "team1_num");
+    QVERIFY(program.wait_until(
+        [&] {
+            return part(game_page(program, server_->display()), program, score) ==
+                   part(before, program, score);
+        },
+        step_timeout_ms));
+    // The visible control does the same, for the goal counted next.
+    QVERIFY2(op.wait_for_line("Team2 wins! score [ team1 : 0  team2 : 1 ]"), op.failure());
+    program.click(game_page_centre(program, "undo_btn"));
+    QVERIFY(program.wait_until(
+        [&] { return events_of(program).count(QStringLiteral("undo")) == 2; }, step_timeout_ms));
+    QCOMPARE(last_line(program, QStringLiteral("undo")).value(QStringLiteral("team")).toInt(), 2);
+}
+
+void OperatorOnXTest::camera_outage_leaves_the_time_left() {
+    // A camera that goes quiet for six seconds, ten seconds after the program connects.
+    CameraSimulator camera({"--host", "127.0.11.13", "--script", "centre", "--fps", "25",
+                            "--hold-after", "250", "--hold-for", "6000"});
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    ProgramOnX program(server_->display(), camera.host());
+    QVERIFY(program.start());
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help() && op.press_start(), op.failure());
+    QVERIFY2(program.wait_until(
+                 [&] { return events_of(program).contains(QStringLiteral("camera_back")); }, 30000),
+             qPrintable(events_of(program).join(' ')));
+    QTest::qWait(2500); // seconds after the picture came back, the match still paused
+    const QList<QJsonObject> lines = newest_record(program.record_folder());
+    int last_clock = -1;
+    int paused_at = -1;
+    for (const QJsonObject &line : lines) {
+        const QString event = line.value(QStringLiteral("event")).toString();
+        const int left = line.value(QStringLiteral("left")).toInt();
+        if (event == QLatin1String("clock")) {
+            QVERIFY2(paused_at < 0, "the clock ran on after the camera's pause");
+            last_clock = left;
+        } else if (event == QLatin1String("pause")) {
+            QCOMPARE(line.value(QStringLiteral("cause")).toString(), QStringLiteral("camera"));
+            paused_at = left;
+        } else if (paused_at >= 0) {
+            QCOMPARE(left, paused_at);
+        }
+    }
+    QVERIFY(last_clock > 0);
+    // The seconds the picture was missing before it counted as lost are given back: the time
+    // left is that of the last picture.
+    QVERIFY2(
+        paused_at >= last_clock && paused_at <= last_clock + 4,
+        qPrintable(QStringLiteral("paused at %1, last tick %2").arg(paused_at).arg(last_clock)));
+    QVERIFY2(!clock_moves(program, server_->display(), clock_watch_ms), "the clock runs on");
+    // START goes on from there.
+    program.click(game_page_centre(program, "start_btn"));
+    QVERIFY(clock_moves(program, server_->display(), clock_watch_ms));
+    QCOMPARE(last_line(program, QStringLiteral("resume")).value(QStringLiteral("left")).toInt(),
+             paused_at);
+}
+
+void OperatorOnXTest::help_pauses_the_match_during_play() {
     CameraSimulator camera({"--host", "127.0.11.5", "--script", "match", "--fps", "50"});
     QVERIFY2(camera.start(), qPrintable(camera.error_text()));
     ProgramOnX program(server_->display(), camera.host());
@@ -223,21 +460,19 @@ void OperatorOnXTest::help_ok_works_under_a_goal_prompt() {
     QVERIFY2(op.press_play() && op.close_help() && op.press_start() &&
                  op.wait_for_line("game start") && op.press_help_during_play(),
              op.failure());
-    // A prompt or the kick-off picture opens while the help sheet is up...
-    QVERIFY2(program.wait_until(
-                 [&] {
-                     return program.window_sized(help_size).id != 0 &&
-                            program.window_sized(overlay_size).id != 0;
-                 },
-                 step_timeout_ms),
-             "no dialog opened over the help sheet");
-    // ...and the sheet's OK still closes it. Given as long as any other step: on a loaded
-    // machine, a second and a half was not always enough for the window to go.
+    QVERIFY(program.wait_until([&] { return events_of(program).contains(QStringLiteral("pause")); },
+                               step_timeout_ms));
+    // The match waits behind the sheet: no goal is counted there.
+    const int lines = program.standard_output().count('\n');
+    QTest::qWait(3000);
+    QCOMPARE(program.standard_output().count('\n'), lines);
     const TopLevelWindow help = program.window_sized(help_size);
     program.click(help.geometry.topLeft() + help_yes_centre);
     QVERIFY2(program.wait_until([&] { return program.window_sized(help_size).id == 0; },
                                 step_timeout_ms),
              "the help sheet's OK did nothing");
+    QVERIFY(program.wait_until(
+        [&] { return events_of(program).contains(QStringLiteral("resume")); }, step_timeout_ms));
 }
 
 void OperatorOnXTest::unused_libraries_stay_out_data() {

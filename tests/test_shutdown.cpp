@@ -25,7 +25,7 @@ enum class State {
     prompt_dialog,
     kickoff_dialog,
     result_dialog,
-    help_under_overlay, // the help sheet with a prompt, kick-off or result dialog above it
+    help_under_overlay, // the help sheet over a card of the running match
 };
 
 // A loopback address with no camera behind it: the stream fails at once and keeps failing.
@@ -115,7 +115,8 @@ void ShutdownTest::reach(ProgramOnX &program, State state) {
         // The camera films the ball lying on the centre spot: the first frame kicks off.
         reached = op.press_play() && op.close_help() && op.press_start() &&
                   op.wait_for_line("game start") &&
-                  (op.wait_for_window(overlay_size) || op.fail("no kick-off dialog"));
+                  (!op.wait_for_card(QStringLiteral("gamestart")).isEmpty() ||
+                   op.fail("no kick-off card"));
         break;
     case State::result_dialog: {
         reached = op.press_play() && op.close_help();
@@ -123,23 +124,15 @@ void ShutdownTest::reach(ProgramOnX &program, State state) {
             break;
         }
         op.set_clock(0, 1);
-        TopLevelWindow prompt;
-        // The result dialog is a window of its own, so it shows up under another id.
-        reached = op.press_start(&prompt) && (op.wait_for_window(overlay_size, prompt.id) ||
-                                              op.fail("the clock ran out without a result dialog"));
+        reached = op.press_start() && (!op.wait_for_card(QStringLiteral("Tie")).isEmpty() ||
+                                       op.fail("the clock ran out without a result card"));
         break;
     }
     case State::help_under_overlay:
-        // The camera plays a match: kick-off, the ball in play, a goal and its prompt.
+        // The camera plays a match: kick-off, the ball in play, a goal and its prompt; the
+        // help sheet over whichever card is up.
         reached = op.press_play() && op.close_help() && op.press_start() &&
-                  op.wait_for_line("game start") && op.press_help_during_play() &&
-                  (program.wait_until(
-                       [&] {
-                           return program.window_sized(help_size).id != 0 &&
-                                  program.window_sized(overlay_size).id != 0;
-                       },
-                       step_timeout_ms) ||
-                   op.fail("no prompt or result over the help dialog"));
+                  op.wait_for_line("game start") && op.press_help_during_play();
         break;
     }
     QVERIFY2(reached, op.failure());
@@ -210,7 +203,7 @@ void ShutdownTest::every_way_out_ends_the_program_cleanly_data() {
         {"prompt, no camera", State::prompt_dialog, none},
         {"kick-off dialog", State::kickoff_dialog, ball_on_spot},
         {"result dialog", State::result_dialog, empty_field},
-        {"help dialog under a goal prompt", State::help_under_overlay, match},
+        {"help dialog over a card", State::help_under_overlay, match},
         {"prompt, stream stalled", State::prompt_dialog, stalled},
         {"prompt, camera never answers", State::prompt_dialog, silent},
         {"prompt, camera answers late", State::prompt_dialog, answers_late},
@@ -300,15 +293,10 @@ void ShutdownTest::a_dialog_s_close_request_does_what_escape_does() {
     QVERIFY2(
         program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms),
         "the help dialog did not take its own close request");
-    // The match can still be started: the window is there and takes clicks again.
-    TopLevelWindow prompt;
-    QVERIFY2(op.press_start(&prompt), op.failure());
-
-    // The prompt has no button: only the ball or the clock closes it.
-    QVERIFY(program.windows().send_close_request(prompt.id));
-    QVERIFY2(!program.wait_until([&] { return program.window_sized(overlay_size).id == 0; },
-                                 blocked_click_wait_ms),
-             "a close request took the prompt away");
+    // The match can still be started: the window is there and takes clicks again. Its prompt
+    // is a part of the window, which no close request can take away on its own.
+    QVERIFY2(op.press_start(), op.failure());
+    QVERIFY(only_the_main_window_shows(program));
     QVERIFY2(program.is_running(), "a dialog's close request ended the program");
 
     ask_to_end(program, Ending::close_request);

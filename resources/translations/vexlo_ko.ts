@@ -123,5 +123,45 @@ It shows how bright the colour is.</source>
         <source>No sound device or sound server answered: the match goes on without sound.</source>
         <translation>소리 장치나 사운드 서버가 응답하지 않습니다. 경기는 소리 없이 진행됩니다.</translation>
     </message>
+    <message>
+        <source>START / STOP the match clock (Space)</source>
+        <translation>경기 시계 시작 / 정지 (Space)</translation>
+    </message>
+    <message>
+        <source>RESET: press twice to end the match</source>
+        <translation>초기화: 두 번 누르면 경기가 끝납니다</translation>
+    </message>
+    <message>
+        <source>Undo the last goal (Ctrl+Z)</source>
+        <translation>마지막 골 취소 (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Help (F1)</source>
+        <translation>도움말 (F1)</translation>
+    </message>
+    <message>
+        <source>The match clock is paused. Press START once the picture is back.</source>
+        <translation>경기 시계가 멈췄습니다. 영상이 돌아오면 시작을 누르세요.</translation>
+    </message>
+    <message>
+        <source>Match of %1 taken up: START goes on, RESET starts a new one</source>
+        <translation>%1에 시작한 경기를 이어 갑니다: 시작으로 계속, 초기화로 새 경기</translation>
+    </message>
+    <message>
+        <source>The clock starts with the first picture from the camera</source>
+        <translation>카메라의 첫 영상이 오면 시계가 시작됩니다</translation>
+    </message>
+    <message>
+        <source>PAUSED: the camera&apos;s picture was lost. START goes on</source>
+        <translation>일시 정지: 카메라 영상이 끊겼습니다. 시작으로 계속합니다</translation>
+    </message>
+    <message>
+        <source>PAUSED</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>No ball seen: press ON/OFF to check the colour</source>
+        <translation>공이 보이지 않습니다: 켜기/끄기를 눌러 색을 확인하세요</translation>
+    </message>
 </context>
 </TS>

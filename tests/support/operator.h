@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/cards_on_screen.h"
 #include "tests/support/program_on_x.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // Driving the real program on a test X server the way an operator does: clicks where the
 // forms put the controls, and waits for the windows the program opens.
@@ -15,12 +17,14 @@ namespace test_support {
 // The program's fixed dialog sizes.
 const QSize login_size(439, 440);
 const QSize help_size(949, 718);
-const QSize overlay_size(439, 524);           // prompt, kick-off and result alike
 const QRect help_yes_rect(423, 666, 104, 40); // within the help sheet
 const QPoint help_yes_centre = help_yes_rect.center();
 const QPoint login_button_centre(135 + 169 / 2, 262 + 47 / 2);
 
 constexpr int step_timeout_ms = 15000;
+// The two pictures of START/STOP.
+const QStringList start_stop{QStringLiteral(":/image/image/Start_button.png"),
+                             QStringLiteral(":/image/image/Stop_button.png")};
 // How long a click that should do nothing is given to show that it did something.
 constexpr int blocked_click_wait_ms = 1500;
 
@@ -65,20 +69,30 @@ public:
         set_spin_box("time_sec", seconds);
     }
 
-    // Start: the prompt for the ball opens; `prompt` is its window.
-    bool press_start(TopLevelWindow *prompt = nullptr) {
+    // Start: the button turns to STOP. Over the live picture a card asks for the ball or,
+    // with the ball already in the centre, shows the kick-off.
+    bool press_start() {
         program_.click(game_page_centre(program_, "start_btn"));
-        TopLevelWindow shown;
+        return program_.wait_until(
+                   [&] {
+                       return button_picture_on_screen(program_, "start_btn", start_stop) ==
+                              start_stop[1];
+                   },
+                   step_timeout_ms) ||
+               fail("Start did not start the match");
+    }
+
+    // Until the card drawn from `picture` lies over the live picture; any card when empty.
+    // The name of the card shown, or empty when none came.
+    QString wait_for_card(const QString &picture = {}, int timeout_ms = step_timeout_ms) {
+        QString shown;
         program_.wait_until(
             [&] {
-                shown = program_.window_sized(overlay_size);
-                return shown.id != 0;
+                shown = card_on_screen(program_);
+                return picture.isEmpty() ? !shown.isEmpty() : shown == picture;
             },
-            step_timeout_ms);
-        if (prompt) {
-            *prompt = shown;
-        }
-        return shown.id != 0 || fail("Start did not open the prompt");
+            timeout_ms);
+        return picture.isEmpty() || shown == picture ? shown : QString();
     }
 
     bool wait_for_line(const QByteArray &line) {
@@ -88,18 +102,18 @@ public:
                fail("no line '" + line + "' on standard output");
     }
 
-    // The help button, pressed while the ball is in play: the page takes the click only
-    // while no overlay dialog is open, so it is tried again after a goal's prompt.
+    // The help button, pressed while the ball is in play: whatever card is up, it takes the
+    // click.
     bool press_help_during_play() {
-        for (int attempt = 0; attempt < help_attempts; ++attempt) {
-            program_.wait_until([&] { return only_the_main_window_shows(program_); },
-                                step_timeout_ms);
-            program_.click(game_page_centre(program_, "help_btn"));
-            if (wait_for_window(help_size, 0, blocked_click_wait_ms)) {
-                return true;
-            }
-        }
-        return fail("the help button never opened the help dialog during play");
+        program_.click(game_page_centre(program_, "help_btn"));
+        return wait_for_window(help_size) ||
+               fail("the help button did not open the help dialog during play");
+    }
+
+    // RESET, asked and answered: two presses.
+    void press_reset_twice() {
+        program_.click(game_page_centre(program_, "reset_btn"));
+        program_.click(game_page_centre(program_, "reset_btn"));
     }
 
     bool wait_for_window(const QSize &size, unsigned long except = 0,
@@ -114,8 +128,6 @@ public:
     }
 
 private:
-    static constexpr int help_attempts = 5;
-
     void set_spin_box(const char *name, int value) {
         program_.click(game_page_centre(program_, name));
         program_.key(QStringLiteral("ctrl+a"));

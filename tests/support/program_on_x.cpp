@@ -69,6 +69,18 @@ void ProgramOnX::move_pointer(const QPoint &to) {
     xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
 }
 
+void ProgramOnX::drag(const QPoint &from, const QPoint &to) {
+    const QPoint half_way = (from + to) / 2;
+    // Pauses between the steps, so that the toolkit sees a press, moves and a release.
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+             QStringLiteral("0.1"), QStringLiteral("mousemove"), QString::number(half_way.x()),
+             QString::number(half_way.y()), QStringLiteral("sleep"), QStringLiteral("0.1"),
+             QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
+             QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+}
+
 void ProgramOnX::key(const QString &keys) {
     xdotool({QStringLiteral("key"), keys});
 }

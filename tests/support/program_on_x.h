@@ -36,6 +36,7 @@ public:
     // True once the window titled "AI Vexlo Cup" is on screen.
     bool start(int timeout_ms = 20000);
     const TopLevelWindow &main_window() const { return main_window_; }
+    const QString &display() const { return display_; }
     const XWindows &windows() const { return windows_; }
     qint64 pid() const { return process_.processId(); }
     // Where the program keeps its match records.
@@ -46,6 +47,8 @@ public:
 
     void click(const QPoint &at);
     void move_pointer(const QPoint &to);
+    // Presses the first button at `from`, moves to `to` and lets go there.
+    void drag(const QPoint &from, const QPoint &to);
     // xdotool key names, as "ctrl+a".
     void key(const QString &keys);
     void type(const QString &text);

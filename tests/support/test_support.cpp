@@ -1,7 +1,12 @@
 #include "tests/support/test_support.h"
 
+#include "console/match_record_reader.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+
+#include <algorithm>
 
 namespace test_support {
 
@@ -19,6 +24,21 @@ QString program_path() {
 
 QString shipped_form(const QString &name) {
     return source_dir() + QStringLiteral("/forms/") + name;
+}
+
+QList<QJsonObject> newest_record(const QString &folder) {
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.jsonl")}, QDir::Files);
+    if (files.isEmpty()) {
+        return {};
+    }
+    std::sort(files.begin(), files.end(), begun_before);
+    QList<QJsonObject> lines;
+    for (const QByteArray &text : read_file(folder + QLatin1Char('/') + files.last()).split('\n')) {
+        if (!text.isEmpty()) {
+            lines.append(QJsonDocument::fromJson(text).object());
+        }
+    }
+    return lines;
 }
 
 QByteArray read_file(const QString &path) {

@@ -3,6 +3,8 @@
 #include "console/page_memory.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -21,6 +23,8 @@ QByteArray read_file(const QString &path);
 void write_file(const QString &path, const QByteArray &contents);
 // Copies both shipped forms into `dir`.
 void copy_forms_into(const QString &dir);
+// The lines of the match record begun last in `folder`; none when there is no record.
+QList<QJsonObject> newest_record(const QString &folder);
 
 // The settings file and match records of a game page under test, in a folder of its own.
 class PrivatePageMemory {

@@ -185,6 +185,25 @@ QList<Picture> control_pictures() {
          [](const QSize &s) {
              return word_bar_picture(s, white, texts::say(Text::reset), brown, 30, true);
          }},
+        // RESET asks before it ends the match: the second press within a few seconds resets.
+        {"image",
+         "Reset_confirm.png",
+         {194, 90},
+         [](const QSize &s) {
+             return word_bar_picture(s, coral, texts::say(Text::reset_question), white, 30);
+         }},
+        {"image",
+         "Undo_button.png",
+         {194, 80},
+         [](const QSize &s) {
+             return word_bar_picture(s, pale_yellow, texts::say(Text::undo_goal), brown, 24);
+         }},
+        {"image",
+         "hover_Undo_button.png",
+         {194, 80},
+         [](const QSize &s) {
+             return word_bar_picture(s, white, texts::say(Text::undo_goal), brown, 24, true);
+         }},
         {"image",
          "Help_button.png",
          {80, 80},

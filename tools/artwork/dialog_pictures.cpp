@@ -88,8 +88,9 @@ QImage team_scored(const QSize &size, Text team) {
     const qreal cx = size.width() / 2.0;
     const qreal half = size.height() / 2.0;
     painter.fillRect(QRectF(0, half, size.width(), size.height() - half), palette::yellow);
-    word_line(painter, brown_word(texts::say(team), 86), cx, 78, 86, 520);
-    word_line(painter, coral_word(texts::say(Text::scored), 100), cx, 202, 100, 520);
+    // A goal, not the match: "GOAL!" first, then who scored it.
+    word_line(painter, coral_word(texts::say(Text::scored), 100), cx, 70, 100, 520);
+    word_line(painter, brown_word(texts::say(team), 86), cx, 204, 86, 520);
 
     const QRectF patch(cx - 190, half + 40, 380, 200);
     shapes::field_patch(painter, patch);

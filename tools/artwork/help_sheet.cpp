@@ -4,6 +4,7 @@
 #include "shapes.h"
 #include "texts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <functional>
@@ -44,8 +45,8 @@ struct Item {
 const qreal sheet_left = 64;
 const qreal sheet_right = 885;
 // The instructions start here and end above the band at the foot of the sheet.
-const qreal items_top = 104;
-const qreal items_bottom = 492;
+const qreal items_top = 100;
+const qreal items_bottom = 440;
 
 void number_badge(QPainter &painter, int number, const QPointF &centre) {
     shapes::disc(painter, centre, 13, palette::yellow);
@@ -98,6 +99,46 @@ void band_view_toggle(QPainter &painter, const QRectF &column) {
                         QPointF(column.left() + 4, column.top() + 66), column.width() - 8, 1.45);
 }
 
+// The keys of the game page in one row, centred: each key drawn as a key cap, what it does
+// beside it.
+void key_row(QPainter &painter, const QRectF &row) {
+    const QFont font = ink::korean(16, true);
+    const QFontMetricsF metrics(font);
+    const qreal text_h = 14; // the key's name, its cap fitted round it
+    const qreal gap = 36;
+    struct Key {
+        ink::Word cap;
+        qreal cap_w;
+        QString does;
+        qreal does_w;
+    };
+    QList<Key> keys;
+    qreal total = 0;
+    for (const QString &line : texts::lines(Text::keys)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        const ink::Word cap{parts.value(0), ink::english(40), palette::brown, 1.5};
+        const QRectF ink_box = ink::word_path(cap).boundingRect();
+        keys.append({cap, ink_box.width() * text_h / ink_box.height() + 26, parts.value(1),
+                     metrics.horizontalAdvance(parts.value(1)) + 2});
+        total += keys.last().cap_w + 10 + keys.last().does_w;
+    }
+    total += gap * (keys.size() - 1);
+    qreal x = row.left() + (row.width() - total) / 2;
+    for (const Key &key : keys) {
+        const QRectF cap_box(x, row.top(), key.cap_w, row.height());
+        painter.setPen(QPen(palette::dark_yellow, 2));
+        painter.setBrush(palette::white);
+        painter.drawRoundedRect(cap_box.adjusted(1, 1, -1, -1), 8, 8);
+        ink::draw_word(
+            painter, key.cap,
+            cap_box.adjusted(13, (row.height() - text_h) / 2, -13, -(row.height() - text_h) / 2));
+        ink::draw_paragraph(painter, key.does, font, palette::brown,
+                            QPointF(cap_box.right() + 10, row.top() + row.height() / 2 - 9),
+                            key.does_w + 4, 1.3);
+        x = cap_box.right() + 10 + key.does_w + gap;
+    }
+}
+
 QImage help_sheet(const QSize &size) {
     QImage image = blank_canvas(size);
     image.fill(palette::white);
@@ -128,7 +169,7 @@ QImage help_sheet(const QSize &size) {
     auto draw_items = [&items](QPainter &into, qreal text_px) {
         qreal top = items_top;
         for (int i = 0; i < items.size(); ++i) {
-            top += draw_item(into, i + 1, items[i], top, text_px) + 13;
+            top += draw_item(into, i + 1, items[i], top, text_px) + 7;
         }
         return top;
     };
@@ -142,10 +183,12 @@ QImage help_sheet(const QSize &size) {
     }
     const qreal top = draw_items(painter, text_px);
 
-    // The band explaining the four controls; the sheet's content ends with it at row 654.
-    // The strip below is left blank for the dialog's OK button (rows 666 to 705), and the
-    // sheet is shown at its own size, so it fits a 1366 x 768 screen with room to spare.
-    const QRectF band(28, 500, size.width() - 56, 155);
+    // The band explaining the four controls, then the keys; the sheet's content ends with
+    // them at row 652. The strip below is left blank for the dialog's OK button (rows 666 to
+    // 705), and the sheet is shown at its own size, so it fits a 1366 x 768 screen with room
+    // to spare.
+    const QRectF band(28, 448, size.width() - 56, 155);
+    key_row(painter, QRectF(band.left() + 12, band.bottom() + 14, band.width() - 24, 34));
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette::pale_yellow);
     painter.drawRoundedRect(band, 22, 22);

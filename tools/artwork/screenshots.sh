@@ -133,8 +133,8 @@ chromium "${browser_flags[@]}" --user-data-dir="$runtime/browser" \
   --screenshot="$docs/live-page.png" "http://$camera_host:8080/" >/dev/null 2>&1
 echo "wrote docs/live-page.png"
 
-# START: the ball lies on the centre spot, so the kick-off picture comes up over the blurred
-# page, with STOP and RESET sharp above the blur.
+# START: the ball lies on the centre spot, so the kick-off card comes up over the blurred live
+# picture, with every control beside it sharp.
 xdotool mousemove 858 645 click 1
 sleep 3
 xdotool mousemove 700 760

@@ -17,6 +17,8 @@ const Entry table[] = {
     {Text::start, "START", "시작"},
     {Text::stop, "STOP", "정지"},
     {Text::reset, "RESET", "초기화"},
+    {Text::reset_question, "RESET?", "초기화?"},
+    {Text::undo_goal, "UNDO GOAL", "골 취소"},
     {Text::ok, "OK", "확인"},
     {Text::login, "LOGIN", "로그인"},
     {Text::lets, "LET'S", "자, 이제"},
@@ -43,7 +45,7 @@ const Entry table[] = {
     {Text::language_name, "English", "한국어"},
     {Text::place_the_ball, "PLACE THE BALL\nIN THE\nCENTER", "공을\n경기장\n한가운데에!"},
     {Text::place_the_ball_line, "PLACE THE BALL IN THE *CENTER*", "공을 *한가운데에* 놓으세요"},
-    {Text::scored, "WINS!", "득점!"},
+    {Text::scored, "GOAL!", "골!"},
     {Text::game, "GAME", "경기"},
     {Text::winner, "WINNER", "우승"},
     {Text::draw, "DRAW", "무승부"},
@@ -82,6 +84,8 @@ const Entry table[] = {
      "색의 진한 정도(채도)를 조절합니다."},
     {Text::brightness_text, "Sets the brightness of the picture (value).",
      "화면의 밝기(명도)를 조절합니다."},
+    {Text::keys, "Space\tSTART / STOP\nCtrl+Z\tUndo the last goal\nF1\tHelp\nEsc\tClose the help",
+     "Space\t시작 / 정지\nCtrl+Z\t마지막 골 취소\nF1\t도움말\nEsc\t도움말 닫기"},
 };
 
 Language current = Language::english;

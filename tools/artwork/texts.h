@@ -11,6 +11,8 @@ enum class Text {
     start,
     stop,
     reset,
+    reset_question, // RESET's second press, asked for
+    undo_goal,
     ok,
     login,
     lets,
@@ -43,6 +45,7 @@ enum class Text {
     hue_text,
     saturation_text,
     brightness_text,
+    keys, // the game page's keys, one a line: the key, a tab, what it does
 };
 
 namespace texts {

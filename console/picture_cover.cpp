@@ -1,0 +1,120 @@
+#include "console/picture_cover.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QRegion>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// A sixth of the picture's size, blurred over a few of those pixels, reads as the strong blur
+// of a page behind a dialog, at a small part of the cost of blurring it whole.
+constexpr int shrink = 6;
+constexpr double blur_sigma = 1.5;
+// The live picture label's own ground, shown before the first picture.
+const QColor picture_ground(0x1E, 0x4D, 0x2B);
+
+} // namespace
+
+QImage blurred(const QImage &picture) {
+    if (picture.isNull()) {
+        return {};
+    }
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    const cv::Mat whole(source.height(), source.width(), CV_8UC4,
+                        const_cast<uchar *>(source.constBits()),
+                        static_cast<size_t>(source.bytesPerLine()));
+    cv::Mat small;
+    cv::resize(
+        whole, small,
+        cv::Size(std::max(1, source.width() / shrink), std::max(1, source.height() / shrink)), 0, 0,
+        cv::INTER_AREA);
+    cv::GaussianBlur(small, small, cv::Size(0, 0), blur_sigma);
+    QImage result(source.size(), QImage::Format_RGB32);
+    cv::Mat into(result.height(), result.width(), CV_8UC4, result.bits(),
+                 static_cast<size_t>(result.bytesPerLine()));
+    cv::resize(small, into, into.size(), 0, 0, cv::INTER_LINEAR);
+    return result;
+}
+
+PictureCover::PictureCover(QLabel *picture) : QWidget(picture->parentWidget()) {
+    setObjectName(QStringLiteral("picture_cover"));
+    setGeometry(picture->geometry());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hide();
+}
+
+QRect PictureCover::card_rect(const QSize &area) {
+    const QSize fitted = card_picture_size.scaled(area - QSize(0, 2 * margin), Qt::KeepAspectRatio);
+    return QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
+                 fitted);
+}
+
+QWidget *PictureCover::add_card(const QString &object_name) {
+    auto *card = new QWidget(this);
+    card->setObjectName(object_name);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setGeometry(card_rect(size()));
+    card->hide();
+    cards_.append(card);
+    return card;
+}
+
+void PictureCover::open(QWidget *card) {
+    card->show();
+    // The card opened last lies on top.
+    card->raise();
+    update_shown();
+}
+
+void PictureCover::close(QWidget *card) {
+    card->hide();
+    update_shown();
+}
+
+bool PictureCover::is_open(const QWidget *card) const {
+    return !card->isHidden();
+}
+
+bool PictureCover::any_open() const {
+    return std::any_of(cards_.begin(), cards_.end(),
+                       [this](const QWidget *card) { return is_open(card); });
+}
+
+void PictureCover::step_aside(bool aside) {
+    stepped_aside_ = aside;
+    update_shown();
+}
+
+void PictureCover::update_shown() {
+    setVisible(any_open() && !stepped_aside_);
+}
+
+void PictureCover::show_behind(const QPixmap &picture) {
+    blurred_ = blurred(picture.toImage());
+    // Around the open cards only: a card is opaque, and scaling its picture again for every
+    // frame would cost more than the blur.
+    QRegion behind(rect());
+    for (const QWidget *card : cards_) {
+        if (is_open(card)) {
+            behind -= card->geometry();
+        }
+    }
+    update(behind);
+}
+
+void PictureCover::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    if (blurred_.isNull()) {
+        painter.fillRect(rect(), picture_ground);
+        return;
+    }
+    if (blurred_.size() == size()) {
+        painter.drawImage(0, 0, blurred_);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), blurred_);
+    }
+}

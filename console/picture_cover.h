@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+class QLabel;
+
+// The cards of a match (the prompt for the ball, the kick-off, the result) laid over the live
+// picture only: a layer over the picture's area that shows the picture blurred, with the open
+// card on it, scaled to fit. It is a child of the page, so it moves with the window and no
+// window system can close it on its own; every control beside the picture stays sharp and
+// takes clicks and keys.
+//
+// While the view shows the ball mask the layer steps aside: that view is there to check the
+// colour band, which a card over it would hide. The cards stay open meanwhile and come back
+// with the colour view.
+class PictureCover : public QWidget {
+    Q_OBJECT
+public:
+    // A card picture's size; every card keeps its proportions.
+    static constexpr QSize card_picture_size{616, 733};
+    // How much of the blurred picture shows above and below a card.
+    static constexpr int margin = 16;
+
+    // Lies over `picture`, in the same parent.
+    explicit PictureCover(QLabel *picture);
+
+    // Where a card lies within a cover of `area`: as large as the area allows with a margin
+    // above and below, centred.
+    static QRect card_rect(const QSize &area);
+
+    // A card of the cover, closed; its picture is the style sheet it is given.
+    QWidget *add_card(const QString &object_name);
+    void open(QWidget *card);
+    void close(QWidget *card);
+    bool is_open(const QWidget *card) const;
+    bool any_open() const;
+
+    // The view shows the ball mask: the layer steps aside, the cards stay open.
+    void step_aside(bool aside);
+
+    // The live picture to show blurred behind the cards, from the next repaint.
+    void show_behind(const QPixmap &picture);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void update_shown();
+
+    QList<QWidget *> cards_;
+    bool stepped_aside_ = false;
+    // The picture behind, blurred.
+    QImage blurred_;
+};
+
+// `picture` out of focus, at its own size: shrunk by averaging, blurred there and enlarged
+// again. Null for a null picture.
+QImage blurred(const QImage &picture);
