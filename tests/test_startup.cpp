@@ -99,7 +99,7 @@ void StartupTest::broken_forms_end_startup_data() {
         << QByteArray() << camera << true << "untitled.ui: is a named pipe, not a regular file";
     QTest::newRow("truncated game form")
         << game.left(game.size() / 2) << camera << false
-        << "untitled.ui: not a valid form: Premature end of document. at line 30, column 44";
+        << "untitled.ui: not a valid form: Premature end of document. at line 30, column 45";
     QTest::newRow("garbage camera form")
         << game << QByteArray("\x01\x02 not xml at all") << false
         << "untitled3.ui: not a valid form: Start tag expected. at line 1, column 1";
@@ -120,7 +120,7 @@ void StartupTest::broken_forms_end_startup_data() {
         << game_form_with(start_button,
                           QStringLiteral("<widget class=\"QPushButon\" name=\"start_btn\">"))
         << camera << false
-        << "untitled.ui: line 48: widget 'start_btn' has the class 'QPushButon', which the form "
+        << "untitled.ui: line 46: widget 'start_btn' has the class 'QPushButon', which the form "
            "loader cannot create";
     // Everything inside it is lost too; the cause is named, not the first missing child.
     QTest::newRow("central widget of an unknown class")
@@ -140,7 +140,7 @@ void StartupTest::broken_forms_end_startup_data() {
         << game_form_with(QStringLiteral("(") + start_button + QStringLiteral(".*?</widget>)"),
                           QStringLiteral("\\1\n\\1"))
         << camera << false
-        << "untitled.ui: widget 'start_btn' is defined 2 times (lines 48, 49); the program needs "
+        << "untitled.ui: widget 'start_btn' is defined 2 times (lines 46, 47); the program needs "
            "exactly one";
     QTest::newRow("play twice on the camera page")
         << game
@@ -157,7 +157,7 @@ void StartupTest::broken_forms_end_startup_data() {
                QStringLiteral(
                    "\\1<property name=\"alignment\"><set>Qt::AlignCenter</set></property>"))
         << camera << false
-        << "untitled.ui: line 48: widget 'start_btn': the form loader reports: The set-type "
+        << "untitled.ui: line 46: widget 'start_btn': the form loader reports: The set-type "
            "property alignment could not be read.";
     // Well-formed XML the loader does not accept: its own warning stays off standard error.
     QTest::newRow("unknown element in a property")
@@ -166,7 +166,7 @@ void StartupTest::broken_forms_end_startup_data() {
                QStringLiteral("\\1<strin/>"))
         << camera << false
         << "untitled.ui: not a valid form: An error has occurred while reading the UI file at "
-           "line 48, column 301: Unexpected element strin";
+           "line 46, column 301: Unexpected element strin";
     QTest::newRow("score label held as a button")
         << game_form_with(QStringLiteral("<widget class=\"QLabel\" name=\"team1_num\">"),
                           QStringLiteral("<widget class=\"QPushButton\" name=\"team1_num\">"))

@@ -194,13 +194,13 @@ QList<Picture> control_pictures() {
          }},
         {"image",
          "Undo_button.png",
-         {194, 80},
+         {194, 68},
          [](const QSize &s) {
              return word_bar_picture(s, pale_yellow, texts::say(Text::undo_goal), brown, 24);
          }},
         {"image",
          "hover_Undo_button.png",
-         {194, 80},
+         {194, 68},
          [](const QSize &s) {
              return word_bar_picture(s, white, texts::say(Text::undo_goal), brown, 24, true);
          }},

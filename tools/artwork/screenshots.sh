@@ -108,6 +108,12 @@ click_in '^AI Vexlo Cup$' 1312 52        # the settings button
 wait_for_window '^Login$'
 shot login-dialog.png
 click_in '^Login$' 219 213               # LOGIN
+# LOGIN tries the camera first; the box closes once it has answered.
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Login$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Login$' >/dev/null 2>&1 && xdotool key Escape
 sleep 0.5
 
 click_in '^AI Vexlo Cup$' 1121 396       # play
