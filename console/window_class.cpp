@@ -253,17 +253,19 @@ void WindowClass::make_shortcuts() {
             &WindowClass::undo_goal);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &WindowClass::help);
-    // The clock boxes would take Space and Ctrl+Z for their text.
+    // The clock boxes would take Space, M and Ctrl+Z for their text.
     time_min_->installEventFilter(this);
     time_sec_->installEventFilter(this);
 }
 
 bool WindowClass::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        (watched == time_min_ || watched == time_sec_)) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) ||
+        const bool plain = key->modifiers() == Qt::NoModifier;
+        // Not taken: the clock boxes hold digits only, and the page's shortcuts take the key.
+        if ((plain && (key->key() == Qt::Key_Space || key->key() == Qt::Key_M)) ||
             key->matches(QKeySequence::Undo)) {
-            // Left unaccepted: the page's shortcut takes the key.
             event->ignore();
             return true;
         }
@@ -433,8 +435,6 @@ void WindowClass::make_sound_controls() {
     connect(sound_btn_, &QPushButton::clicked, this, &WindowClass::toggle_sound);
     auto *mute_key = new QShortcut(QKeySequence(Qt::Key_M), this);
     connect(mute_key, &QShortcut::activated, this, &WindowClass::toggle_sound);
-    time_min_->installEventFilter(this);
-    time_sec_->installEventFilter(this);
 
     sound_note_ = new QLabel(tr("no sound"), centralWidget());
     sound_note_->setObjectName(QStringLiteral("sound_note"));
@@ -442,27 +442,11 @@ void WindowClass::make_sound_controls() {
     sound_note_->setAlignment(Qt::AlignCenter);
     sound_note_->setStyleSheet(
         QStringLiteral("QLabel{color: #FFFFFF; background-color: #B79501; border-radius: 14px;}"));
-    QFont note_font(QStringLiteral("DejaVu Sans"));
-    note_font.setPointSize(11);
-    note_font.setBold(true);
-    sound_note_->setFont(note_font);
+    sound_note_->setFont(note_font(11));
     sound_note_->setToolTip(tr("No sound device or sound server answered: the match goes on "
                                "without sound."));
     sound_note_->hide();
     connect(sounds_.get(), &MatchSounds::unavailable, sound_note_, &QLabel::show);
-}
-
-bool WindowClass::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        (watched == time_min_ || watched == time_sec_)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_M && key->modifiers() == Qt::NoModifier) {
-            // Not taken: the clock boxes hold digits only.
-            event->ignore();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void WindowClass::set_sound_button_picture() {

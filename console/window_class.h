@@ -114,11 +114,6 @@ public slots:
     void picture_lost();
     void picture_back();
 
-protected:
-    // Lets M through the clock boxes, whose text field would otherwise keep every letter key
-    // from the page's shortcuts while it has the focus.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     // The operator clicked the status while the camera refuses the login.
     void camera_login_requested();
@@ -126,6 +121,8 @@ signals:
 protected:
     // The tooltips and notes again in the language switched to.
     void changeEvent(QEvent *event) override;
+    // Lets Space, M and Ctrl+Z through the clock boxes, whose text field would otherwise keep
+    // them from the page's shortcuts while it has the focus.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -360,14 +360,12 @@ void SoundOnXTest::with_no_sound_server_a_whole_match_plays_silent() {
     op.set_clock(0, match_seconds);
     QVERIFY2(op.press_start(), op.failure());
     clock.restart();
-    TopLevelWindow result;
+    const QStringList results{QStringLiteral("Team1_winner"), QStringLiteral("Team2_winner"),
+                              QStringLiteral("Tie")};
     QVERIFY2(program.wait_until(
                  [&] {
-                     if (clock.elapsed() < (match_seconds + 1) * 1000) {
-                         return false;
-                     }
-                     result = program.window_sized(overlay_size, window.id);
-                     return result.id != 0;
+                     return clock.elapsed() >= (match_seconds + 1) * 1000 &&
+                            results.contains(card_on_screen(program));
                  },
                  (match_seconds + 30) * 1000),
              program.standard_error().constData());
