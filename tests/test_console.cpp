@@ -60,6 +60,17 @@ struct GamePage {
         return found;
     }
     QTimer *match_clock() const { return widget<QTimer>("match_clock"); }
+    // One frame's sighting for the referee, `after_ms` after the one before.
+    void step(const BallSighting &sighting, int after_ms = 40) {
+        referee_ms += after_ms;
+        page->referee_step(sighting, referee_ms);
+    }
+    // The ball lost for longer than the referee waits before it counts a goal.
+    void step_gone_for_good() {
+        step(BallSighting{});
+        step(BallSighting{}, referee::goal_grace_ms);
+    }
+    std::int64_t referee_ms = 0;
     QPushButton *finish_btn() const {
         return page->finish_dialog()->findChild<QPushButton *>(QStringLiteral("finish_btn"));
     }
@@ -808,10 +819,10 @@ void ConsoleTest::every_control_works_under_every_card() {
         game->start_dialog_open();
         shown = game->start_dialog();
     } else if (card == QLatin1String("goal")) {
-        game->referee_step(seen_at(215, 160));
-        game->referee_step(seen_at(2, 160));
-        game->referee_step(BallSighting{}); // team 1 scores
-        game->referee_step(BallSighting{}); // the goal's prompt
+        game.step(seen_at(215, 160));
+        game.step(seen_at(2, 160));
+        game.step_gone_for_good(); // team 1 scores
+        game.step(BallSighting{}); // the goal's prompt
         QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
         game->ball_fields().right_score = 0;
         game.widget<QLabel>("team1_num")->setText(QStringLiteral("0"));
@@ -1045,9 +1056,9 @@ void ConsoleTest::undo_takes_back_the_last_goals() {
         const QStringList parts = step.split(QLatin1Char(' '));
         const int team = parts.value(1).toInt();
         if (parts[0] == QLatin1String("goal")) {
-            game->referee_step(seen_at(215, 160)); // kick-off
-            game->referee_step(seen_at(team == 1 ? 2 : 410, 160));
-            game->referee_step(BallSighting{});
+            game.step(seen_at(215, 160)); // kick-off
+            game.step(seen_at(team == 1 ? 2 : 410, 160));
+            game.step_gone_for_good();
         } else if (parts[0] == QLatin1String("up")) {
             (team == 1 ? game.widget<QPushButton>("team1_up_btn")
                        : game.widget<QPushButton>("team2_up_btn"))
@@ -1079,11 +1090,11 @@ void ConsoleTest::undo_takes_back_the_last_goals() {
 void ConsoleTest::undo_brings_the_play_back() {
     GamePage game;
     game->clicked_start();
-    game->referee_step(seen_at(215, 160));
-    game->referee_step(seen_at(300, 160)); // in play, the kick-off card gone
-    game->referee_step(seen_at(420, 160));
-    game->referee_step(BallSighting{}); // team 2 scores
-    game->referee_step(BallSighting{}); // the goal's card asks for the ball
+    game.step(seen_at(215, 160));
+    game.step(seen_at(300, 160)); // in play, the kick-off card gone
+    game.step(seen_at(410, 160));
+    game.step_gone_for_good(); // team 2 scores
+    game.step(BallSighting{}); // the goal's card asks for the ball
     QVERIFY(game->field_dialog()->isVisible());
     QCOMPARE(game->field_dialog()->styleSheet(),
              QStringLiteral("border-image: url(:/dialog/image/team2_win.png);"));
@@ -1095,11 +1106,11 @@ void ConsoleTest::undo_brings_the_play_back() {
     // The play the goal ended goes on: the ball still missing is not counted again, and its
     // next run over an edge is.
     QCOMPARE(game->ball_fields().referee_state(), RefereeState::in_play);
-    game->referee_step(BallSighting{});
+    game.step_gone_for_good();
     QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0"));
     QVERIFY(!game->field_dialog()->isVisible());
-    game->referee_step(seen_at(2, 160));
-    game->referee_step(BallSighting{});
+    game.step(seen_at(2, 160));
+    game.step_gone_for_good();
     QCOMPARE(game.widget<QLabel>("team1_num")->text(), QStringLiteral("1"));
 }
 
@@ -1210,7 +1221,7 @@ void ConsoleTest::no_ball_seen_under_the_prompt_is_told() {
         (game->update_image(field), game.widget<QLabel>("match_note")->text() == hint), 3000);
     QVERIFY(game.widget<QLabel>("match_note")->isVisible());
     // The ball placed: the prompt goes, and the hint with it.
-    game->referee_step(seen_at(215, 160));
+    game.step(seen_at(215, 160));
     game->update_image(field);
     QVERIFY(game.widget<QLabel>("match_note")->isHidden());
 }
