@@ -55,6 +55,29 @@ private:
     QThread *thread_ = QThread::currentThread();
 };
 
+// The four effects, made on first use and kept for the whole process, never destroyed: Qt's
+// sample cache waits forever on its loading thread when an effect is destroyed while its
+// sample still loads (a page made and closed at once, as in a quick start and close).
+struct LoadedEffects {
+    std::array<QSoundEffect *, 4> effects{};
+    // The back-end's first complaint while they loaded, if any.
+    QString backend_complaint;
+};
+
+const LoadedEffects &loaded_effects() {
+    static const LoadedEffects *const loaded = [] {
+        auto *made = new LoadedEffects;
+        register_sounds();
+        const BackendMessages messages(made->backend_complaint);
+        for (size_t i = 0; i < made->effects.size(); ++i) {
+            made->effects[i] = new QSoundEffect;
+            made->effects[i]->setSource(QUrl(QString::fromLatin1(cue_files[i])));
+        }
+        return made;
+    }();
+    return *loaded;
+}
+
 } // namespace
 
 std::optional<SoundCue> cue_for(MatchEvent event, const MatchMoment &before,
@@ -81,31 +104,31 @@ std::optional<SoundCue> cue_for(MatchEvent event, const MatchMoment &before,
     }
 }
 
-MatchSounds::MatchSounds(bool muted, QObject *parent) : QObject(parent), muted_(muted) {
-    register_sounds();
-    {
-        const BackendMessages messages(backend_complaint_);
-        for (size_t i = 0; i < effects_.size(); ++i) {
-            effects_[i] = std::make_unique<QSoundEffect>();
-            // Queued, here and below: whoever made this object hears `unavailable` even when
-            // the back-end decides at once.
-            connect(effects_[i].get(), &QSoundEffect::statusChanged, this,
-                    &MatchSounds::check_ready, Qt::QueuedConnection);
-            effects_[i]->setSource(QUrl(QString::fromLatin1(cue_files[i])));
-        }
+MatchSounds::MatchSounds(bool muted, QObject *parent)
+    : QObject(parent), effects_(loaded_effects().effects), muted_(muted) {
+    for (QSoundEffect *effect : effects_) {
+        // Queued, here and below: whoever made this object hears `unavailable` even when the
+        // back-end decides at once.
+        connect(effect, &QSoundEffect::statusChanged, this, &MatchSounds::check_ready,
+                Qt::QueuedConnection);
     }
     ready_deadline_.setSingleShot(true);
     connect(&ready_deadline_, &QTimer::timeout, this, [this] {
-        give_up(backend_complaint_.isEmpty()
-                    ? QStringLiteral("the sound system did not answer within %1 s")
-                          .arg(ready_limit_ms / 1000)
-                    : backend_complaint_);
+        const QString &complaint = loaded_effects().backend_complaint;
+        give_up(complaint.isEmpty() ? QStringLiteral("the sound system did not answer within %1 s")
+                                          .arg(ready_limit_ms / 1000)
+                                    : complaint);
     });
     ready_deadline_.start(ready_limit_ms);
     QMetaObject::invokeMethod(this, &MatchSounds::check_ready, Qt::QueuedConnection);
 }
 
-MatchSounds::~MatchSounds() = default;
+MatchSounds::~MatchSounds() {
+    // The effects outlive this page: a sound it started ends with it.
+    for (QSoundEffect *effect : effects_) {
+        effect->stop();
+    }
+}
 
 void MatchSounds::check_ready() {
     if (state_ != State::loading) {
@@ -147,7 +170,7 @@ void MatchSounds::hear(MatchEvent event, const MatchMoment &now) {
 void MatchSounds::set_muted(bool muted) {
     muted_ = muted;
     if (muted_) {
-        for (const auto &effect : effects_) {
+        for (QSoundEffect *effect : effects_) {
             effect->stop();
         }
     }

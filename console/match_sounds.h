@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <array>
-#include <memory>
 #include <optional>
 
 class QSoundEffect;
@@ -26,7 +25,7 @@ enum class SoundCue {
 std::optional<SoundCue> cue_for(MatchEvent event, const MatchMoment &before,
                                 const MatchMoment &now);
 
-// Plays the match's sounds. The four sound effects are loaded once, here; a sound system that
+// Plays the match's sounds. The four sound effects are loaded once per process; a sound system that
 // has not made them ready within `ready_limit_ms` counts as none, and the match goes on
 // silent. The sound back-end's own complaints while loading are kept, not printed: the first
 // of them is the reason `unavailable` gives.
@@ -55,11 +54,10 @@ private:
     void check_ready();
     void give_up(const QString &reason);
 
-    // One for each cue, indexed by SoundCue.
-    std::array<std::unique_ptr<QSoundEffect>, 4> effects_;
+    // One for each cue, indexed by SoundCue; loaded once per process and shared.
+    std::array<QSoundEffect *, 4> effects_;
     QTimer ready_deadline_;
     State state_ = State::loading;
     bool muted_ = false;
-    QString backend_complaint_;
     MatchMoment last_;
 };
