@@ -77,9 +77,9 @@ void HostileCameraTest::each_fault() {
     });
     QVERIFY2(rise >= 0 && rise < memory_margin,
              qPrintable(QStringLiteral("memory rose by %1 MB").arg(rise >> 20)));
-    const LinkStatus status = capture.worker.link_monitor().status();
-    QVERIFY2(status.state == told, state_name(status.state));
     if (told == LinkState::live) {
+        const LinkStatus status = capture.worker.link_monitor().status();
+        QVERIFY2(status.state == told, state_name(status.state));
         // Pictures came all along, on one connection, and the faulty parts cost at most
         // their own pictures.
         QVERIFY(failures.isEmpty());
@@ -95,6 +95,9 @@ void HostileCameraTest::each_fault() {
         QCOMPARE(capture.link.states, (QList<LinkState>{LinkState::connecting, LinkState::live}));
         return;
     }
+    // A camera that sends one good picture before the fault shows live again for a moment
+    // after each reconnect, so the state is looked for among those told, not at the end.
+    QVERIFY2(capture.link.states.contains(told), qPrintable(capture.link.states_text()));
     QVERIFY(!failures.isEmpty());
     QCOMPARE(failures.first().first().value<LinkFault>(), LinkFault::not_camera);
     QVERIFY(capture.worker.isRunning());
