@@ -44,13 +44,13 @@ public:
 
     bool open_login_dialog() {
         program_.click(camera_page_centre(program_, "cam_login_btn"));
-        return wait_for_window(login_size) || fail("the login dialog did not open");
+        return wait_for_dialog(login_size) || fail("the login dialog did not open");
     }
 
     // Play: the game page with the help sheet over it.
     bool press_play() {
         program_.click(camera_page_centre(program_, "cam_start_btn"));
-        return wait_for_window(help_size) || fail("the help dialog did not open after play");
+        return wait_for_dialog(help_size) || fail("the help dialog did not open after play");
     }
 
     bool close_help() {
@@ -106,7 +106,7 @@ public:
     // click.
     bool press_help_during_play() {
         program_.click(game_page_centre(program_, "help_btn"));
-        return wait_for_window(help_size) ||
+        return wait_for_dialog(help_size) ||
                fail("the help button did not open the help dialog during play");
     }
 
@@ -120,6 +120,17 @@ public:
                          int timeout_ms = step_timeout_ms) {
         return program_.wait_until([&] { return program_.window_sized(size, except).id != 0; },
                                    timeout_ms);
+    }
+
+    // Until a dialog sized `size` is on screen with the keyboard's focus: it takes the focus
+    // a moment after it is mapped, and a key before that goes to the page beneath.
+    bool wait_for_dialog(const QSize &size) {
+        return program_.wait_until(
+            [&] {
+                const TopLevelWindow dialog = program_.window_sized(size);
+                return dialog.id != 0 && program_.windows().has_focus(dialog.id);
+            },
+            step_timeout_ms);
     }
 
     bool fail(const QByteArray &why) {

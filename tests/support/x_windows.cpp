@@ -79,6 +79,34 @@ TopLevelWindow XWindows::find_titled(const QString &title) const {
     return {};
 }
 
+bool XWindows::has_focus(unsigned long window) const {
+    if (!display_) {
+        return false;
+    }
+    Window focused = 0;
+    int revert_to = 0;
+    XGetInputFocus(display_, &focused, &revert_to);
+    const Window root = DefaultRootWindow(display_);
+    // Up from the focused window to the screen: the window itself or one of its ancestors.
+    while (focused != None && focused != PointerRoot && focused != root) {
+        if (focused == window) {
+            return true;
+        }
+        Window query_root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, focused, &query_root, &parent, &children, &count)) {
+            return false;
+        }
+        if (children) {
+            XFree(children);
+        }
+        focused = parent;
+    }
+    return false;
+}
+
 bool XWindows::send_close_request(unsigned long window) const {
     if (!display_) {
         return false;

@@ -30,6 +30,9 @@ public:
     // The first of them titled `title`, or one with id 0.
     TopLevelWindow find_titled(const QString &title) const;
 
+    // True when the keyboard's focus is on `window` or on a window inside it.
+    bool has_focus(unsigned long window) const;
+
     // A window manager's close request: a WM_PROTOCOLS client message carrying
     // WM_DELETE_WINDOW, sent to `window`. False when it could not be sent.
     bool send_close_request(unsigned long window) const;
