@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds what the program needs, when something changed, and starts it from this folder,
 # where it reads camera.ini. With no camera configured (no camera.ini beside this
-# repository's README and no VEXLO_CAM_HOST), it first starts the simulated camera on
-# 127.0.0.1 and points the program at it.
+# repository's README, no VEXLO_CAM_HOST and none kept by the login box), it first starts the
+# simulated camera on 127.0.0.1 and points the program at it.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VEXLO_BUILD_DIR:-$top/build}"
@@ -29,11 +29,24 @@ stop_simulator() {
 }
 trap stop_simulator EXIT
 
-if [ ! -f camera.ini ] && [ -z "${VEXLO_CAM_HOST:-}" ]; then
-  echo "No camera configured: starting the simulated camera on 127.0.0.1:9527" >&2
+start_simulator() {
   "$build_dir/vexlo-camera-sim" --host 127.0.0.1 --port 9527 >/dev/null &
   simulator_pid=$!
-  export VEXLO_CAM_HOST=127.0.0.1
+}
+
+# The login box keeps the camera it was given in this file, which counts after camera.ini and
+# the variables: a camera chosen there is the one to use, not the simulated one.
+kept_login="${XDG_CONFIG_HOME:-$HOME/.config}/vexlo-cup/camera-login.ini"
+if [ ! -f camera.ini ] && [ -z "${VEXLO_CAM_HOST:-}" ]; then
+  if [ ! -f "$kept_login" ]; then
+    echo "No camera configured: starting the simulated camera on 127.0.0.1:9527" >&2
+    start_simulator
+    export VEXLO_CAM_HOST=127.0.0.1
+  elif grep -qx 'host = "127.0.0.1"' "$kept_login"; then
+    # The simulated camera's address, kept from an earlier run's login box.
+    echo "The login box chose 127.0.0.1: starting the simulated camera there on port 9527" >&2
+    start_simulator
+  fi
 fi
 
 "$stage/bin/vexlo-cup" "$@"
