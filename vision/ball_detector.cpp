@@ -6,6 +6,9 @@
 
 namespace {
 
+// The colour test runs on the field region blurred 11 x 11.
+constexpr int blur_radius = 5;
+
 // In a region of at least 3 x 3 pixels every blob left by the opening holds a 3 x 3 block
 // and so a contour of positive area; thinner regions are not searched.
 bool searchable(const cv::Mat &region) {
@@ -30,9 +33,19 @@ cv::Rect field_region(const cv::Size &frame_size) {
 }
 
 std::vector<BallFix> locate_blobs(const cv::Mat &img_mask) {
+    return locate_blobs(img_mask, cv::Rect(0, 0, img_mask.cols, img_mask.rows));
+}
+
+std::vector<BallFix> locate_blobs(const cv::Mat &img_mask, const cv::Rect &set_part) {
+    if (set_part.empty()) {
+        return {};
+    }
     std::vector<std::vector<cv::Point>> contours;
-    // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it.
-    cv::findContours(img_mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    // The search leaves its input as it is (OpenCV 3.2 on); the mask view still needs it. It
+    // takes the part as if framed by zeros, which is what lies around it, and meets the
+    // contours in the same order as in the whole mask; the offset puts them back in place.
+    cv::findContours(img_mask(set_part), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
+                     set_part.tl());
     std::vector<BallFix> blobs;
     blobs.reserve(contours.size());
     for (const std::vector<cv::Point> &contour : contours) {
@@ -94,20 +107,50 @@ void BallDetector::copy_region(const cv::Mat &frame) {
 }
 
 void BallDetector::threshold(const HsvBound &lower, const HsvBound &upper) {
-    cv::GaussianBlur(detection_.video_color, blurred_, cv::Size(11, 11), 0, 0);
-    cv::cvtColor(blurred_, hsv_, cv::COLOR_RGB2HSV);
+    const cv::Mat &rgb = detection_.video_color;
+    cv::Mat &img_mask = detection_.img_mask;
+    img_mask.create(rgb.size(), CV_8UC1);
+    const cv::Rect part = reach_.find(rgb, blur_radius, lower, upper);
+    mask_part_ = part;
+    if (part.area() < rgb.size().area()) {
+        img_mask.setTo(0);
+    }
+    if (part.empty()) {
+        return;
+    }
+    // The part and the pixels within the blur's reach around it, blurred on their own: within
+    // the part the same as the whole picture's blur, whose border is the picture's own.
+    const cv::Rect crop = cv::Rect(part.x - blur_radius, part.y - blur_radius,
+                                   part.width + 2 * blur_radius, part.height + 2 * blur_radius) &
+                          cv::Rect(0, 0, rgb.cols, rgb.rows);
+    cv::GaussianBlur(rgb(crop), blurred_, cv::Size(2 * blur_radius + 1, 2 * blur_radius + 1), 0, 0,
+                     cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+    cv::cvtColor(blurred_(part - crop.tl()), hsv_, cv::COLOR_RGB2HSV);
+    cv::Mat band = img_mask(part);
     cv::inRange(hsv_, cv::Scalar(lower[0], lower[1], lower[2]),
-                cv::Scalar(upper[0], upper[1], upper[2]), detection_.img_mask);
+                cv::Scalar(upper[0], upper[1], upper[2]), band);
 }
 
 void BallDetector::open_mask() {
+    if (mask_part_.empty()) {
+        return; // nothing set, nothing to open
+    }
     cv::Mat &img_mask = detection_.img_mask;
-    cv::erode(img_mask, eroded_, cv::Mat(), cv::Point(-1, -1), 2);
-    cv::dilate(eroded_, img_mask, cv::Mat(), cv::Point(-1, -1), 2);
+    if (eroded_.size() != img_mask.size()) {
+        eroded_ = cv::Mat::zeros(img_mask.size(), CV_8UC1);
+    }
+    // Parts of whole images: the library reads the pixels around a part from its whole image,
+    // so each result is the whole image's, and its border is the whole image's border. The
+    // opening only clears pixels, so the part holds all that is left.
+    cv::Mat eroded = eroded_(mask_part_);
+    cv::erode(img_mask(mask_part_), eroded, cv::Mat(), cv::Point(-1, -1), 2);
+    cv::Mat opened = img_mask(mask_part_);
+    cv::dilate(eroded, opened, cv::Mat(), cv::Point(-1, -1), 2);
+    eroded.setTo(0);
 }
 
 void BallDetector::locate() {
-    detection_.blobs = locate_blobs(detection_.img_mask);
+    detection_.blobs = locate_blobs(detection_.img_mask, mask_part_);
     const std::optional<std::size_t> largest = largest_blob(detection_.blobs);
     detection_.fix = largest ? detection_.blobs[*largest] : BallFix{};
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "vision/ball_sighting.h"
+#include "vision/band_reach.h"
 
 #include <opencv2/core.hpp>
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
-
-// Hue, saturation, value in OpenCV's 8-bit HSV scale (hue in degrees halved).
-using HsvBound = std::array<int, 3>;
 
 // The part of a camera frame that shows the field: rows 10..329 and columns 110..529.
 inline const cv::Rect full_field_region(110, 10, 420, 320);
@@ -30,6 +27,8 @@ struct BallFix {
 // Every outer contour of an opened mask that encloses an area, in the order cv::findContours
 // returns them.
 std::vector<BallFix> locate_blobs(const cv::Mat &img_mask);
+// The same, searching only `set_part` of the mask, outside which no pixel is set.
+std::vector<BallFix> locate_blobs(const cv::Mat &img_mask, const cv::Rect &set_part);
 // The largest of them; of equal largest areas the first. Nothing when there is none.
 std::optional<std::size_t> largest_blob(const std::vector<BallFix> &blobs);
 
@@ -71,7 +70,9 @@ private:
     void locate();
 
     Detection detection_;
+    BandReach reach_; // where the blur can hold the band: the rest is neither blurred nor tested
     cv::Mat blurred_;
     cv::Mat hsv_;
-    cv::Mat eroded_;
+    cv::Rect mask_part_; // the part of img_mask outside which no pixel is set
+    cv::Mat eroded_;     // 0 outside the part being opened, between frames all 0
 };
