@@ -28,10 +28,11 @@ cv::Rect BandReach::find(const cv::Mat &rgb, int radius, const HsvBound &lower,
     cv::subtract(green, red, difference_);
     cv::compare(difference_, cv::Scalar(4 + slack), met_[1], cv::CMP_LE);
     // Blue at most share * (red + 4) + 4, the share 1 - saturation bound / 255; a bound beyond
-    // 0..255 tests as the nearest end does.
+    // 0..255 tests as the nearest end does. The bound on blue is rounded and held at 255,
+    // where every blue meets it.
     const double share = 1.0 - (std::clamp(lower[1], 0, 255) - 0.5) / 255.0;
-    cv::addWeighted(red, share, blue, -1.0, 4.5 * share + 4.5 + slack, difference_, CV_16S);
-    cv::compare(difference_, cv::Scalar(0), met_[2], cv::CMP_GE);
+    red.convertTo(difference_, CV_8U, share, 4.5 * share + 4.5 + slack + 0.5);
+    cv::compare(blue, difference_, met_[2], cv::CMP_LE);
     // A blurred pixel in the band has pixels meeting each condition within the blur's reach:
     // it lies where the rectangles around each condition's pixels, widened by the reach,
     // overlap.

@@ -26,6 +26,6 @@ public:
 
 private:
     cv::Mat channels_[3];
-    cv::Mat met_[3]; // per condition: 255 where a pixel meets it
-    cv::Mat difference_;
+    cv::Mat met_[3];     // per condition: 255 where a pixel meets it
+    cv::Mat difference_; // a channel's difference or bound, per pixel
 };
