@@ -41,8 +41,8 @@ QString team_colour_name(Team team, int picture_index) {
 
 bool BoardView::operator==(const BoardView &other) const {
     return phase == other.phase && seconds_left == other.seconds_left && running == other.running &&
-           scores == other.scores && colours == other.colours && scorer == other.scorer &&
-           camera_live == other.camera_live;
+           scores == other.scores && colours == other.colours && names == other.names &&
+           scorer == other.scorer && camera_live == other.camera_live;
 }
 
 BoardState::BoardState(QObject *parent) : QObject(parent) {}
@@ -76,7 +76,8 @@ QJsonObject BoardState::json() const {
     QJsonArray teams;
     for (int i = 0; i < 2; ++i) {
         teams.append(QJsonObject{{QStringLiteral("score"), view_.scores[i]},
-                                 {QStringLiteral("colour"), view_.colours[i]}});
+                                 {QStringLiteral("colour"), view_.colours[i]},
+                                 {QStringLiteral("name"), view_.names[i]}});
     }
     QJsonArray goals;
     for (const BoardGoal &goal : goals_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/match_state.h"
+#include "common/team_names.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -39,6 +40,7 @@ struct BoardView {
     bool running = false; // the clock counts
     std::array<int, 2> scores{0, 0};
     std::array<QString, 2> colours{QStringLiteral("orange"), QStringLiteral("blue")};
+    TeamNames names; // empty where a team has none
     // Who scored last since the last reset: 0 nobody, 1 or 2.
     int scorer = 0;
     bool camera_live = false;

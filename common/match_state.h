@@ -44,6 +44,7 @@ enum class MatchEvent {
     camera_lost, // the live picture stopped
     camera_back, // the live picture came back
     restored,    // the program started again on this unfinished match
+    names,       // the operator renamed a team during the match
     // Recorded under the names above, with what tells them apart:
     camera_pause, // "pause", caused by the camera: the live picture was lost while running
     undo_goal,    // "undo" of a goal the referee counted

@@ -82,11 +82,16 @@ QByteArray match_rows(const QList<PlayedMatch> &matches) {
     }
     QString rows;
     for (const PlayedMatch &match : matches) {
-        rows += QStringLiteral("<tr><td>%1</td><td>%2 : %3</td><td>%4</td></tr>\n")
-                    .arg(html_escaped(match.begun.toString(QStringLiteral("HH:mm"))))
-                    .arg(match.team1)
-                    .arg(match.team2)
-                    .arg(html_escaped(outcome_words(match.outcome)));
+        // Each name beside its score, when the teams had names.
+        const QString name1 =
+            match.names[0].isEmpty() ? QString() : match.names[0] + QLatin1Char(' ');
+        const QString name2 =
+            match.names[1].isEmpty() ? QString() : QLatin1Char(' ') + match.names[1];
+        rows += QStringLiteral("<tr><td>%1</td><td>%2%3 : %4%5</td><td>%6</td></tr>\n")
+                    .arg(html_escaped(match.begun.toString(QStringLiteral("HH:mm"))),
+                         html_escaped(name1), QString::number(match.team1),
+                         QString::number(match.team2), html_escaped(name2),
+                         html_escaped(outcome_words(match.outcome)));
     }
     return rows.toUtf8();
 }

@@ -112,10 +112,20 @@ void BoardWindow::paintEvent(QPaintEvent *) {
             painter.drawPixmap(at, robot);
         }
         painter.setPen(ink);
-        painter.setFont(font_of(box.height() / 2));
-        painter.drawText(
-            QRect(box.x(), robot_room.bottom(), box.width(), box.bottom() - robot_room.bottom()),
-            Qt::AlignCenter, QString::number(view.scores[team]));
+        // The team's name, when it has one, between its robot and its score.
+        int score_top = robot_room.bottom();
+        if (!view.names[team].isEmpty()) {
+            const QRect name_room(box.x() + margin, score_top, box.width() - 2 * margin,
+                                  unit * 2 / 3);
+            painter.setFont(font_of(unit / 2));
+            painter.drawText(name_room, Qt::AlignCenter,
+                             painter.fontMetrics().elidedText(view.names[team], Qt::ElideRight,
+                                                              name_room.width()));
+            score_top = name_room.bottom();
+        }
+        painter.setFont(font_of(qMin(box.height() / 2, box.bottom() - score_top)));
+        painter.drawText(QRect(box.x(), score_top, box.width(), box.bottom() - score_top),
+                         Qt::AlignCenter, QString::number(view.scores[team]));
     }
     painter.setFont(font_of(unit * 3 / 2));
     painter.drawText(

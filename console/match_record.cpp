@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -31,6 +32,7 @@ const EventName event_names[] = {
     {MatchEvent::camera_lost, "camera_lost"},
     {MatchEvent::camera_back, "camera_back"},
     {MatchEvent::restored, "restored"},
+    {MatchEvent::names, "names"},
     // Read back as the events above; the line's "cause" or "undid" tells them apart.
     {MatchEvent::camera_pause, "pause"},
     {MatchEvent::undo_goal, "undo"},
@@ -44,7 +46,7 @@ QString result_of(const MatchMoment &moment) {
     return moment.team1 < moment.team2 ? QStringLiteral("team2") : QStringLiteral("draw");
 }
 
-QByteArray line_of(MatchEvent event, const MatchMoment &moment, int team, const QDateTime &now) {
+QJsonObject line_of(MatchEvent event, const MatchMoment &moment, int team, const QDateTime &now) {
     QJsonObject line{
         {QStringLiteral("time"),
          now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs)},
@@ -68,7 +70,12 @@ QByteArray line_of(MatchEvent event, const MatchMoment &moment, int team, const 
     if (event == MatchEvent::end) {
         line.insert(QStringLiteral("result"), result_of(moment));
     }
-    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    return line;
+}
+
+void insert_names(QJsonObject &line, const TeamNames &names) {
+    line.insert(QStringLiteral("team1_name"), names[0]);
+    line.insert(QStringLiteral("team2_name"), names[1]);
 }
 
 bool ends_mid_line(const QString &path) {
@@ -109,20 +116,41 @@ QString MatchRecord::user_folder() {
            QStringLiteral("/matches");
 }
 
-MatchRecord::MatchRecord(QString folder) : folder_(std::move(folder)) {}
+MatchRecord::MatchRecord(QString folder, QString field)
+    : folder_(std::move(folder)), field_(std::move(field)) {}
+
+QString MatchRecord::new_match_id(const QString &field, const QDateTime &now) {
+    const QString moment = now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString random =
+        QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return field.isEmpty() ? moment + QLatin1Char('-') + random
+                           : field + QLatin1Char('-') + moment + QLatin1Char('-') + random;
+}
 
 bool MatchRecord::begin(MatchEvent event, const MatchMoment &moment, const QDateTime &now) {
     file_.close();
     path_ = new_file_name(now);
+    match_id_ = new_match_id(field_, now);
     may_end_mid_line_ = false;
     return write(event, moment, 0, now);
 }
 
-bool MatchRecord::go_on_in(const QString &path, const MatchMoment &moment, const QDateTime &now) {
+bool MatchRecord::go_on_in(const QString &path, const QString &match_id, const MatchMoment &moment,
+                           const QDateTime &now) {
     file_.close();
     path_ = path;
+    match_id_ = match_id;
     may_end_mid_line_ = ends_mid_line(path);
     return write(MatchEvent::restored, moment, 0, now);
+}
+
+bool MatchRecord::name_teams(const TeamNames &names, const MatchMoment &moment,
+                             const QDateTime &now) {
+    if (names == names_) {
+        return true;
+    }
+    names_ = names;
+    return write(MatchEvent::names, moment, 0, now);
 }
 
 bool MatchRecord::write(MatchEvent event, const MatchMoment &moment, int team,
@@ -130,7 +158,16 @@ bool MatchRecord::write(MatchEvent event, const MatchMoment &moment, int team,
     if (!match_under_way()) {
         return true;
     }
-    const bool written = open() && append(line_of(event, moment, team, now));
+    QJsonObject line = line_of(event, moment, team, now);
+    if (event == MatchEvent::start) {
+        line.insert(QStringLiteral("match_id"), match_id_);
+        line.insert(QStringLiteral("field"), field_);
+        insert_names(line, names_);
+    } else if (event == MatchEvent::names) {
+        insert_names(line, names_);
+    }
+    const bool written =
+        open() && append(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
     // Every line but the clock's is worth the wait for the disk: after a power cut the match
     // comes back at its last goal at worst, a few seconds early.
     if (written && event != MatchEvent::clock) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/match_state.h"
+#include "common/team_names.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -30,14 +31,21 @@ public:
     // The folder under the user's data folder.
     static QString user_folder();
 
-    explicit MatchRecord(QString folder);
+    // `field`: the name of the field at a tournament, written into each match's start; empty
+    // when it has none.
+    explicit MatchRecord(QString folder, QString field = QString());
 
-    // Starts the record of a new match in a new file named after `now`.
+    // Starts the record of a new match in a new file named after `now`, with a match id of
+    // its own and the teams' names.
     bool begin(MatchEvent event, const MatchMoment &moment,
                const QDateTime &now = QDateTime::currentDateTime());
-    // Goes on with the record of an unfinished match, in its own file.
-    bool go_on_in(const QString &path, const MatchMoment &moment,
+    // Goes on with the record of an unfinished match, in its own file, under its own id.
+    bool go_on_in(const QString &path, const QString &match_id, const MatchMoment &moment,
                   const QDateTime &now = QDateTime::currentDateTime());
+    // The teams' names from now on. During a match they are written at once, in a line of
+    // their own; between matches they go into the next start.
+    bool name_teams(const TeamNames &names, const MatchMoment &moment,
+                    const QDateTime &now = QDateTime::currentDateTime());
     // Appends a line to the match under way; `team` is the scorer of a goal or the team whose
     // score was changed by hand. Does nothing, successfully, while no match is under way. A
     // match that ends closes its file.
@@ -46,6 +54,13 @@ public:
 
     bool match_under_way() const { return !path_.isEmpty(); }
     QString path() const { return path_; }
+    // The id of the match under way, or of the last one; unique across fields and runs.
+    QString match_id() const { return match_id_; }
+    const TeamNames &team_names() const { return names_; }
+    // The id for a match of `field` begun at `now`: the field's name, the moment in universal
+    // time and a random part, so that two fields with one name, or clocks set alike, still
+    // give two ids.
+    static QString new_match_id(const QString &field, const QDateTime &now);
     // Why the last line could not be written, with the file or folder; empty when it was.
     QString error() const { return error_; }
     // The same in a few words, without the place, in the language of the translation.
@@ -61,7 +76,10 @@ private:
               const QString &why);
 
     QString folder_;
+    QString field_;
     QString path_; // file of the match under way; empty between matches
+    QString match_id_;
+    TeamNames names_;
     QFile file_;
     // The file may end in the middle of a line: a crash, or a write cut short.
     bool may_end_mid_line_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/team_names.h"
 #include "console/match_record.h"
 
 #include <QDate>
@@ -20,6 +21,8 @@ struct UnfinishedMatch {
     int last_scorer = 0; // 0 when no goal of the referee's stands
     // The goals that still stand, in the order they were counted: undone ones are left out.
     std::vector<CountedGoal> goals;
+    QString match_id;               // empty in a record begun by a program that wrote none
+    std::optional<TeamNames> names; // the last the record gives; none in an older record
 };
 
 struct RecordReading {
@@ -45,6 +48,7 @@ struct PlayedMatch {
     // "team1", "team2" or "draw" when the time ran out, "reset" when it was reset, empty while
     // it is under way or was left unfinished.
     QString outcome;
+    TeamNames names;
 };
 
 // The matches of `folder` begun on `day`, in local time, newest first. A file that holds no

@@ -10,8 +10,11 @@ struct PageMemory {
     QString settings_file;
     QString record_folder;
     RecordReading last_match;
+    // The name of the field at a tournament, written into each match's record; empty when
+    // it has none.
+    QString field;
 
-    // Reads the last match of `record_folder`; nothing is written.
+    // Reads the last match of `record_folder` and the field's name; nothing is written.
     static PageMemory read(const QString &settings_file, const QString &record_folder);
     // The user's own configuration and data folders.
     static PageMemory of_user();

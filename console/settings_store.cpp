@@ -29,6 +29,8 @@ const Entry entries[] = {
     {"sound/muted", &KeptSettings::sound_muted, 0, 1},
 };
 
+const char *const name_keys[] = {"teams/team1_name", "teams/team2_name"};
+
 } // namespace
 
 bool KeptSettings::operator==(const KeptSettings &other) const {
@@ -37,7 +39,7 @@ bool KeptSettings::operator==(const KeptSettings &other) const {
             return false;
         }
     }
-    return true;
+    return team_names == other.team_names;
 }
 
 QString SettingsStore::user_file() {
@@ -100,6 +102,14 @@ KeptSettings SettingsStore::load() const {
             kept.*entry.field = stored;
         }
     }
+    // A file edited by hand holds whatever was typed into it; a comma there, not quoted as
+    // the store writes it, reads as a list.
+    for (int team = 0; team < 2; ++team) {
+        const QVariant stored = settings_->value(QLatin1String(name_keys[team]));
+        kept.team_names[team] = tidy_team_name(
+            stored.type() == QVariant::StringList ? stored.toStringList().join(QStringLiteral(", "))
+                                                  : stored.toString());
+    }
     return kept;
 }
 
@@ -109,6 +119,9 @@ bool SettingsStore::save(const KeptSettings &settings) {
     }
     for (const Entry &entry : entries) {
         settings_->setValue(QLatin1String(entry.key), settings.*entry.field);
+    }
+    for (int team = 0; team < 2; ++team) {
+        settings_->setValue(QLatin1String(name_keys[team]), settings.team_names[team]);
     }
     // At once, not when the event loop gets round to it: a crash must not take the change.
     settings_->sync();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/team_names.h"
+
 #include <QString>
 
 #include <memory>
@@ -19,6 +21,7 @@ struct KeptSettings {
     int playtime_seconds = 0;
     // 1 while the match's sounds are muted.
     int sound_muted = 0;
+    TeamNames team_names;
 
     bool operator==(const KeptSettings &other) const;
 };

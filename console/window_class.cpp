@@ -8,6 +8,7 @@
 #include "console/live_picture_painter.h"
 #include "console/match_record.h"
 #include "console/picture_cover.h"
+#include "console/team_name_field.h"
 #include "console/two_digit_spin_box.h"
 
 #include <QEvent>
@@ -65,7 +66,7 @@ QFont note_font(int point_size) {
 
 WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const PageMemory &memory)
     : flags_(game_flags), settings_(std::make_unique<SettingsStore>(memory.settings_file)),
-      record_(std::make_unique<MatchRecord>(memory.record_folder)) {
+      record_(std::make_unique<MatchRecord>(memory.record_folder, memory.field)) {
     form.apply_to(this, [](const QString &class_name, const QString &name, QWidget *parent) {
         const bool clock_seconds =
             name == QLatin1String("time_sec") && class_name == QLatin1String("QSpinBox");
@@ -89,6 +90,8 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     if (team2_color != 0) {
         team2_color_btn_->setStyleSheet(QString::fromUtf8(team2_pictures[team2_color]));
     }
+
+    make_name_fields(form, kept.team_names);
 
     playtime_minutes_ = kept.playtime_minutes;
     playtime_seconds_ = kept.playtime_seconds;
@@ -424,6 +427,28 @@ void WindowClass::team2_change() {
     keep_settings();
 }
 
+void WindowClass::make_name_fields(const FormFile &form, const TeamNames &names) {
+    const std::array<Team, 2> teams{Team::team1, Team::team2};
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray caption = QByteArray("team") + QByteArray::number(i + 1) + "_caption";
+        name_fields_[i] =
+            new TeamNameField(form.require<QLabel>(this, caption.constData()), teams[i]);
+        name_fields_[i]->set_name(names[i]);
+        connect(name_fields_[i], &TeamNameField::name_chosen, this, &WindowClass::team_named);
+    }
+    // Between matches nothing is written: the names go into the next start.
+    record_->name_teams(team_names(), {});
+}
+
+TeamNames WindowClass::team_names() const {
+    return {name_fields_[0]->name(), name_fields_[1]->name()};
+}
+
+void WindowClass::team_named() {
+    show_record_state(record_->name_teams(team_names(), moment_now()));
+    keep_settings();
+}
+
 void WindowClass::make_sound_controls() {
     sound_btn_ = new QPushButton(centralWidget());
     sound_btn_->setObjectName(QStringLiteral("sound_btn"));
@@ -473,6 +498,7 @@ void WindowClass::keep_settings() {
     kept.playtime_minutes = playtime_minutes_;
     kept.playtime_seconds = playtime_seconds_;
     kept.sound_muted = sounds_->muted() ? 1 : 0;
+    kept.team_names = team_names();
     // Told once: the match goes on, and a slider dragged would repeat it many times a second.
     if (!settings_->save(kept) && !settings_failure_told_) {
         std::cerr << "vexlo-cup: the settings cannot be saved in "
@@ -494,14 +520,20 @@ void WindowClass::take_up(const UnfinishedMatch &match) {
                        ? match.begun.toLocalTime().toString(QStringLiteral("HH:mm"))
                        : QStringLiteral("?");
     show_match_note();
-    show_record_state(record_->go_on_in(
-        match.path, {user_time, team1_num_->text().toInt(), team2_num_->text().toInt()}));
+    // The match's own names, should they differ from the ones kept last.
+    if (match.names) {
+        for (int i = 0; i < 2; ++i) {
+            name_fields_[i]->set_name((*match.names)[i]);
+        }
+        record_->name_teams(team_names(), {});
+    }
+    show_record_state(
+        record_->go_on_in(match.path, match.match_id,
+                          {user_time, team1_num_->text().toInt(), team2_num_->text().toInt()}));
 }
 
 void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
-    // A match started at 0:00 ticks once to -1 before it ends; no time is left either way.
-    const MatchMoment moment{std::max(user_time, 0), team1_num_->text().toInt(),
-                             team2_num_->text().toInt()};
+    const MatchMoment moment = moment_now();
     const int team_number = team ? static_cast<int>(*team) : 0;
     sounds_->hear(event, moment);
     if (event == MatchEvent::goal && team) {
@@ -515,6 +547,11 @@ void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
     show_record_state(event == MatchEvent::start ? record_->begin(event, moment)
                                                  : record_->write(event, moment, team_number));
     tell_audience_soon();
+}
+
+MatchMoment WindowClass::moment_now() const {
+    // A match started at 0:00 ticks once to -1 before it ends; no time is left either way.
+    return {std::max(user_time, 0), team1_num_->text().toInt(), team2_num_->text().toInt()};
 }
 
 void WindowClass::tell_audience_soon() {
@@ -538,6 +575,7 @@ void WindowClass::tell_audience(std::optional<Team> scoring_now) {
     view.scores = {team1_num_->text().toInt(), team2_num_->text().toInt()};
     view.colours = {team_colour_name(Team::team1, team1_color),
                     team_colour_name(Team::team2, team2_color)};
+    view.names = team_names();
     view.scorer = static_cast<int>(flags_.text_flag);
     // Told while the goal is being counted: the referee names the scorer and waits for the
     // ball only once it is done.

@@ -26,6 +26,7 @@ class QTimer;
 class LinkStatusView;
 class MatchRecord;
 class PictureCover;
+class TeamNameField;
 class VideoThread;
 
 // The game page: live picture, scores, match clock, threshold sliders, view toggle, the cards
@@ -86,6 +87,8 @@ public slots:
     void clicked_team2_down();
     void team1_change();
     void team2_change();
+    // A team's name kept in its field under the robot; empty: the drawn caption again.
+    void team_named();
 
     // Match clock
     void clicked_start();
@@ -137,6 +140,9 @@ private:
     void make_shortcuts();
     void change_score_by_hand(Team team, int delta);
     void keep_settings();
+    void make_name_fields(const FormFile &form, const TeamNames &names);
+    TeamNames team_names() const;
+    MatchMoment moment_now() const;
     void take_up(const UnfinishedMatch &match);
     void show_record_state(bool written);
     void show_record_note();
@@ -181,6 +187,7 @@ private:
     QPushButton *team1_color_btn_ = nullptr;
     QPushButton *team2_color_btn_ = nullptr;
     QPushButton *undo_btn_ = nullptr;
+    std::array<TeamNameField *, 2> name_fields_{};
 
     QTimer *timer_ = nullptr;
     PictureCover *cover_ = nullptr;

@@ -373,9 +373,12 @@ void BoardServerTest::page_lists_the_matches_of_today_newest_first() {
     QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, morning));
     QVERIFY(record.write(MatchEvent::goal, {250, 0, 1}, 2, morning.addSecs(50)));
     QVERIFY(record.write(MatchEvent::end, {0, 0, 1}, 0, morning.addSecs(300)));
+    // The reset one had names, markup in one of them: shown as typed, never as markup.
+    QVERIFY(record.name_teams({QStringLiteral("<b>Eagles</b>"), QStringLiteral("번개")}, {}));
     QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, morning.addSecs(600)));
     QVERIFY(record.write(MatchEvent::goal, {250, 1, 0}, 1, morning.addSecs(650)));
     QVERIFY(record.write(MatchEvent::reset, {240, 1, 0}, 0, morning.addSecs(660)));
+    QVERIFY(record.name_teams({}, {}));
     QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, morning.addSecs(1200)));
     QVERIFY(record.write(MatchEvent::goal, {250, 2, 0}, 1, morning.addSecs(1250)));
 
@@ -384,10 +387,13 @@ void BoardServerTest::page_lists_the_matches_of_today_newest_first() {
     QVERIFY(answer.contains("\r\nContent-Type: text/html; charset=utf-8\r\n"));
     const QByteArray page = body_of(answer);
     const int under_way = page.indexOf("<td>00:20</td><td>2 : 0</td><td>Not finished</td>");
-    const int reset = page.indexOf("<td>00:10</td><td>1 : 0</td><td>Reset</td>");
+    const int reset = page.indexOf(
+        QStringLiteral("<td>00:10</td><td>&lt;b&gt;Eagles&lt;/b&gt; 1 : 0 번개</td><td>Reset</td>")
+            .toUtf8());
     const int played = page.indexOf("<td>00:00</td><td>0 : 1</td><td>Team 2 won</td>");
     QVERIFY2(under_way > 0 && reset > under_way && played > reset, page.constData());
     QVERIFY(!page.contains("9 : 0"));
+    QVERIFY(!page.contains("<b>Eagles"));
 }
 
 QTEST_GUILESS_MAIN(BoardServerTest)

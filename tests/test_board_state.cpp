@@ -20,6 +20,8 @@ private slots:
     void colour_names_follow_the_pictures_data();
     void colour_names_follow_the_pictures();
     void json_holds_the_whole_view();
+    void team_names_travel_as_text_data();
+    void team_names_travel_as_text();
     void only_real_changes_count();
     void goals_newest_first_and_only_the_last_few();
 };
@@ -124,6 +126,9 @@ void BoardStateTest::json_holds_the_whole_view() {
     QCOMPARE(teams[0].toObject().value("colour").toString(), QStringLiteral("green"));
     QCOMPARE(teams[1].toObject().value("score").toInt(), 7);
     QCOMPARE(teams[1].toObject().value("colour").toString(), QStringLiteral("white"));
+    // No names given: empty, and the watcher shows its own words for the team.
+    QCOMPARE(teams[0].toObject().value("name"), QJsonValue(QString()));
+    QCOMPARE(teams[1].toObject().value("name"), QJsonValue(QString()));
     const QJsonArray goals = json.value("last_goals").toArray();
     QCOMPARE(goals.size(), 1);
     QCOMPARE(goals[0].toObject().value("team").toInt(), 2);
@@ -137,6 +142,32 @@ void BoardStateTest::json_holds_the_whole_view() {
     view.camera_live = false;
     state.show(view);
     QCOMPARE(state.json().value("camera").toString(), QStringLiteral("lost"));
+}
+
+void BoardStateTest::team_names_travel_as_text_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("on_the_wire");
+    QTest::newRow("plain") << QStringLiteral("Eagles") << QByteArray(R"("name":"Eagles")");
+    QTest::newRow("korean") << QStringLiteral("번개 로봇")
+                            << QStringLiteral("\"name\":\"번개 로봇\"").toUtf8();
+    // A name is outside input: it must stay a string of the object, never close it.
+    QTest::newRow("quote and backslash")
+        << QStringLiteral("A\"},\\\"x") << QByteArray(R"("name":"A\"},\\\"x")");
+    QTest::newRow("markup") << QStringLiteral("<script>") << QByteArray(R"("name":"<script>")");
+}
+
+void BoardStateTest::team_names_travel_as_text() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, on_the_wire);
+    BoardState state;
+    BoardView view;
+    view.names = {name, QStringLiteral("B")};
+    state.show(view);
+    const QByteArray text = state.json_text();
+    QVERIFY2(text.contains(on_the_wire), text.constData());
+    const QJsonArray teams = QJsonDocument::fromJson(text).object().value("teams").toArray();
+    QCOMPARE(teams[0].toObject().value("name").toString(), name);
+    QCOMPARE(teams[1].toObject().value("name").toString(), QStringLiteral("B"));
 }
 
 void BoardStateTest::only_real_changes_count() {
@@ -157,6 +188,9 @@ void BoardStateTest::only_real_changes_count() {
     QCOMPARE(changes.count(), 2);
     QCOMPARE(state.seq(), 2u);
     QCOMPARE(state.json().value("seq").toInt(), 2);
+    view.names[0] = QStringLiteral("Eagles");
+    state.show(view);
+    QCOMPARE(changes.count(), 3);
 }
 
 void BoardStateTest::goals_newest_first_and_only_the_last_few() {

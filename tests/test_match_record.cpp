@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
@@ -87,6 +88,9 @@ private slots:
     void undos_read_back_data();
     void undos_read_back();
     void undo_and_camera_pause_lines();
+    void the_start_names_the_match_and_its_teams();
+    void renamed_during_the_match();
+    void an_older_record_has_no_names();
     void newest_record_counts();
     void going_on_after_a_torn_line();
 };
@@ -120,8 +124,17 @@ void MatchRecordTest::lines_of_a_match() {
     const QList<QJsonObject> lines = lines_of(path);
     QCOMPARE(lines.size(), 11);
     const QJsonObject start = lines[0];
-    QCOMPARE(start.keys(),
-             (QStringList{"event", "left", "team1", "team2", "time"})); // no team, no result
+    // No team, no result; the match's id, and no field or names given.
+    QCOMPARE(start.keys(), (QStringList{"event", "field", "left", "match_id", "team1", "team1_name",
+                                        "team2", "team2_name", "time"}));
+    QCOMPARE(start.value("field"), QJsonValue(QString()));
+    QCOMPARE(start.value("team1_name"), QJsonValue(QString()));
+    QCOMPARE(start.value("team2_name"), QJsonValue(QString()));
+    QVERIFY2(QRegularExpression(QStringLiteral("^20260509T090001Z-[0-9a-f]{8}$"))
+                 .match(start.value("match_id").toString())
+                 .hasMatch(),
+             qPrintable(start.value("match_id").toString()));
+    QCOMPARE(start.value("match_id").toString(), record.match_id());
     QCOMPARE(start.value("time").toString(), QStringLiteral("2026-05-09T10:00:01.250+01:00"));
     QCOMPARE(start.value("event").toString(), QStringLiteral("start"));
     QCOMPARE(start.value("left").toInt(), 90);
@@ -234,7 +247,7 @@ void MatchRecordTest::a_folder_that_cannot_be_made_is_reported_and_retried() {
 void MatchRecordTest::a_full_disk_is_reported() {
     // /dev/full takes the open and refuses every byte with "No space left on device".
     MatchRecord record(QStringLiteral("/dev"));
-    QVERIFY(!record.go_on_in(QStringLiteral("/dev/full"), {60, 0, 0}, at(9, 0, 0)));
+    QVERIFY(!record.go_on_in(QStringLiteral("/dev/full"), QString(), {60, 0, 0}, at(9, 0, 0)));
     QVERIFY2(record.error().contains(QStringLiteral("/dev/full")), qPrintable(record.error()));
     QCOMPARE(record.short_error(),
              QStringLiteral("cannot write to its file: No space left on device"));
@@ -471,7 +484,8 @@ void MatchRecordTest::going_on_after_a_torn_line() {
     QCOMPARE(reading.notes.size(), 1);
 
     MatchRecord record(dir.path());
-    QVERIFY(record.go_on_in(path, reading.unfinished->moment, at(11, 0, 0)));
+    QVERIFY(record.go_on_in(path, reading.unfinished->match_id, reading.unfinished->moment,
+                            at(11, 0, 0)));
     QVERIFY(record.write(MatchEvent::resume, {50, 1, 0}, 0, at(11, 0, 5)));
     QVERIFY(record.write(MatchEvent::goal, {45, 1, 1}, 2, at(11, 0, 10)));
 
@@ -488,6 +502,90 @@ void MatchRecordTest::going_on_after_a_torn_line() {
     QCOMPARE(QJsonDocument::fromJson(texts[3]).object().value("event").toString(),
              QStringLiteral("restored"));
     QCOMPARE(QJsonDocument::fromJson(texts[3]).object().value("left").toInt(), 50);
+}
+
+void MatchRecordTest::the_start_names_the_match_and_its_teams() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("matches"));
+    MatchRecord record(folder, QStringLiteral("Field B"));
+    // Given between matches: nothing is written until the start carries them.
+    QVERIFY(record.name_teams({QStringLiteral("번개 로봇"), QStringLiteral("=SUM(1)")}, {}));
+    QVERIFY(!QDir(folder).exists());
+    QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, at(10, 0, 1)));
+    QVERIFY(record.write(MatchEvent::reset, {250, 0, 0}, 0, at(10, 0, 51)));
+    const QString first_id = record.match_id();
+    // A second match begun in the same second, on a field of the same name, is another one.
+    QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, at(10, 0, 1)));
+    QVERIFY(record.match_id() != first_id);
+
+    const QJsonObject start = lines_of(QDir(folder).filePath("2026-05-09T09-00-01Z.jsonl"))[0];
+    QCOMPARE(start.value("field").toString(), QStringLiteral("Field B"));
+    QCOMPARE(start.value("team1_name").toString(), QStringLiteral("번개 로봇"));
+    QCOMPARE(start.value("team2_name").toString(), QStringLiteral("=SUM(1)"));
+    QCOMPARE(start.value("match_id").toString(), first_id);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Field B-20260509T090001Z-[0-9a-f]{8}$"))
+                 .match(first_id)
+                 .hasMatch(),
+             qPrintable(first_id));
+
+    const RecordReading reading = read_last_match(folder);
+    QVERIFY(reading.unfinished);
+    QCOMPARE(reading.unfinished->match_id, record.match_id());
+    QVERIFY(reading.unfinished->names);
+    QCOMPARE(*reading.unfinished->names,
+             (TeamNames{QStringLiteral("번개 로봇"), QStringLiteral("=SUM(1)")}));
+}
+
+void MatchRecordTest::renamed_during_the_match() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("matches"));
+    MatchRecord record(folder);
+    QVERIFY(record.begin(MatchEvent::start, {120, 0, 0}, at(10, 0, 0)));
+    QVERIFY(record.write(MatchEvent::goal, {100, 1, 0}, 1, at(10, 0, 20)));
+    QVERIFY(record.name_teams({QStringLiteral("Eagles"), QString()}, {95, 1, 0}, at(10, 0, 25)));
+    // The same names again are no change, and no line.
+    QVERIFY(record.name_teams({QStringLiteral("Eagles"), QString()}, {94, 1, 0}, at(10, 0, 26)));
+    QVERIFY(record.name_teams({QStringLiteral("Eagles"), QStringLiteral("Owls")}, {90, 1, 0},
+                              at(10, 0, 30)));
+
+    const QList<QJsonObject> lines = lines_of(record.path());
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[2].value("event").toString(), QStringLiteral("names"));
+    QCOMPARE(lines[2].value("team1_name").toString(), QStringLiteral("Eagles"));
+    QCOMPARE(lines[2].value("team2_name").toString(), QString());
+    QCOMPARE(lines[2].value("left").toInt(), 95);
+    QCOMPARE(lines[2].value("team1").toInt(), 1);
+    QCOMPARE(lines[3].value("team2_name").toString(), QStringLiteral("Owls"));
+
+    // The match taken up has the names given last, and its goal still stands.
+    const RecordReading reading = read_last_match(folder);
+    QVERIFY(reading.notes.isEmpty());
+    QVERIFY(reading.unfinished);
+    QCOMPARE(*reading.unfinished->names,
+             (TeamNames{QStringLiteral("Eagles"), QStringLiteral("Owls")}));
+    QCOMPARE(reading.unfinished->goals.size(), std::size_t(1));
+    QCOMPARE(reading.unfinished->moment.seconds_left, 90);
+}
+
+void MatchRecordTest::an_older_record_has_no_names() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2026-05-09T09-00-00Z.jsonl"));
+    // Outside input all the same: a name that is not text, or too long, is tidied.
+    write_file(path, record_line("start", 300, 0, 0) + record_line("goal", 280, 1, 0, 1));
+    RecordReading reading = read_last_match(dir.path());
+    QVERIFY(reading.notes.isEmpty());
+    QVERIFY(reading.unfinished);
+    QVERIFY(!reading.unfinished->names);
+    QVERIFY(reading.unfinished->match_id.isEmpty());
+
+    write_file(path, R"({"event":"start","left":300,"team1":0,"team2":0,"team1_name":7,)"
+                     R"("team2_name":"  a\u0000b\nc   dddddddddddddddddddddddd",)"
+                     R"("time":"2026-05-09T10:00:00.000+01:00"})"
+                     "\n");
+    reading = read_last_match(dir.path());
+    QVERIFY(reading.unfinished);
+    QCOMPARE(*reading.unfinished->names,
+             (TeamNames{QString(), QStringLiteral("a b c dddddddddddddd")}));
 }
 
 QTEST_GUILESS_MAIN(MatchRecordTest)

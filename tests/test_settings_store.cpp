@@ -19,6 +19,10 @@ private slots:
     void first_run_has_the_start_values();
     void round_trip();
     void each_save_reaches_the_file();
+    void team_names_kept_data();
+    void team_names_kept();
+    void team_names_edited_by_hand_data();
+    void team_names_edited_by_hand();
     void damaged_values_read_as_a_first_run_data();
     void damaged_values_read_as_a_first_run();
     void files_that_are_no_settings_are_set_aside_data();
@@ -39,14 +43,15 @@ void SettingsStoreTest::first_run_has_the_start_values() {
     QCOMPARE(kept.playtime_minutes, 5);
     QCOMPARE(kept.playtime_seconds, 0);
     QCOMPARE(kept.sound_muted, 0);
+    QCOMPARE(kept.team_names, TeamNames());
 }
 
 void SettingsStoreTest::round_trip() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("s.conf"));
     // Hue, saturation, value, team 1 and team 2 colours, minutes, seconds, muted: each at an
-    // end.
-    const KeptSettings changed{30, 0, 255, 3, 1, 60, 59, 1};
+    // end; a name for team 1 only.
+    const KeptSettings changed{30, 0, 255, 3, 1, 60, 59, 1, {QStringLiteral("Eagles"), QString()}};
     QVERIFY(SettingsStore(file).save(changed));
     QVERIFY(SettingsStore(file).load() == changed);
 
@@ -55,6 +60,7 @@ void SettingsStoreTest::round_trip() {
     again.playtime_minutes = 0;
     again.playtime_seconds = 1;
     again.sound_muted = 0;
+    again.team_names = {QString(), QStringLiteral("번개")};
     QVERIFY(SettingsStore(file).save(again));
     const KeptSettings loaded = SettingsStore(file).load();
     QVERIFY(loaded == again);
@@ -75,13 +81,70 @@ void SettingsStoreTest::each_save_reaches_the_file() {
     QVERIFY(read_file(file).contains("team2_color=2"));
 }
 
+void SettingsStoreTest::team_names_kept_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("korean") << QStringLiteral("번개 로봇") << QStringLiteral("번개 로봇");
+    // What the settings format itself gives a meaning to.
+    QTest::newRow("format characters")
+        << QStringLiteral("a,b;c=\"d\"\\[e]#") << QStringLiteral("a,b;c=\"d\"\\[e]#");
+    QTest::newRow("spread out") << QStringLiteral("  Red \t\n Robots ")
+                                << QStringLiteral("Red Robots");
+    QTest::newRow("too long") << QStringLiteral("abcdefghijklmnopqrstuvwxyz")
+                              << QStringLiteral("abcdefghijklmnopqrst");
+    QTest::newRow("none") << QString() << QString();
+}
+
+void SettingsStoreTest::team_names_kept() {
+    QFETCH(QString, given);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.conf"));
+    KeptSettings settings;
+    settings.team_names = {given, QStringLiteral("Blue")};
+    settings.team2_color = 2;
+    QVERIFY(SettingsStore(file).save(settings));
+    const KeptSettings loaded = SettingsStore(file).load();
+    QCOMPARE(loaded.team_names[0], kept);
+    QCOMPARE(loaded.team_names[1], QStringLiteral("Blue"));
+    // The names sit beside the numbers without disturbing them.
+    QCOMPARE(loaded.team2_color, 2);
+    QCOMPARE(loaded.hue, 17);
+}
+
+void SettingsStoreTest::team_names_edited_by_hand_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("plain") << QByteArray("team1_name=Eagles") << QStringLiteral("Eagles");
+    // As the store writes letters beyond ASCII.
+    QTest::newRow("korean") << QByteArray("team1_name=\\xbc88\\xac1c") << QStringLiteral("번개");
+    QTest::newRow("blanks around")
+        << QByteArray("team1_name=   Eagles   ") << QStringLiteral("Eagles");
+    QTest::newRow("a list") << QByteArray("team1_name=a, b") << QStringLiteral("a, b");
+    QTest::newRow("far too long") << QByteArray("team1_name=") + QByteArray(5000, 'x')
+                                  << QString(longest_team_name, QLatin1Char('x'));
+    QTest::newRow("a number") << QByteArray("team1_name=12") << QStringLiteral("12");
+}
+
+void SettingsStoreTest::team_names_edited_by_hand() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.conf"));
+    write_file(path, "[teams]\nteam1_color=1\n" + line + "\n");
+    const KeptSettings loaded = SettingsStore(path).load();
+    QCOMPARE(loaded.team_names[0], kept);
+    QCOMPARE(loaded.team_names[1], QString());
+    QCOMPARE(loaded.team1_color, 1);
+}
+
 void SettingsStoreTest::damaged_values_read_as_a_first_run_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<KeptSettings>("expected");
     const QByteArray good = "[colour]\nhue=20\nsaturation=100\nvalue=90\n[teams]\nteam1_color=2\n"
                             "team2_color=3\n[clock]\nplaytime_minutes=7\nplaytime_seconds=30\n"
                             "[sound]\nmuted=1\n";
-    const KeptSettings stored{20, 100, 90, 2, 3, 7, 30, 1};
+    const KeptSettings stored{20, 100, 90, 2, 3, 7, 30, 1, {}};
     const auto with = [&](int KeptSettings::*field, int value) {
         KeptSettings kept = stored;
         kept.*field = value;

@@ -88,6 +88,17 @@
     </message>
 </context>
 <context>
+    <name>TeamNameField</name>
+    <message>
+        <source>Click to name the team</source>
+        <translation>클릭하여 팀 이름 정하기</translation>
+    </message>
+    <message>
+        <source>TEAM %1</source>
+        <translation>%1팀</translation>
+    </message>
+</context>
+<context>
     <name>WindowClass</name>
     <message>
         <source>I am the hue.
