@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/close_request_filter.h"
+#include "app/csv_export.h"
 #include "app/display_check.h"
 #include "app/main_stack.h"
 #include "app/single_copy.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <opencv2/core/utility.hpp>
 
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -54,6 +56,16 @@ std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInpu
 }
 
 int run_application(int argc, char **argv) {
+    // Names the folders of the user's settings and match records.
+    QCoreApplication::setApplicationName(QStringLiteral("vexlo-cup"));
+    // No window, no camera: the table of the recorded matches, and done.
+    if (argc >= 2 && std::strcmp(argv[1], "--export-csv") == 0) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i) {
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        }
+        return export_csv(arguments, std::cout, std::cerr);
+    }
     // Before the libraries' first word: OpenCV's own logging writes to standard output,
     // which carries the match events alone.
     silence_library_logging();
@@ -62,8 +74,6 @@ int run_application(int argc, char **argv) {
     // Every frame is handled in the window's thread, one at a time, on images too small to
     // gain from splitting: with no worker pool, no idle threads wake and spin on each frame.
     cv::setNumThreads(0);
-    // Names the folders of the user's settings and match records.
-    QCoreApplication::setApplicationName(QStringLiteral("vexlo-cup"));
     GameFlags flags;
     flags.clear();
     try {

@@ -120,6 +120,44 @@ std::optional<PlayedMatch> played_match(const QString &path) {
     return match;
 }
 
+// The row of one record file's match, or nothing when it holds no line of a record.
+std::optional<MatchRow> match_row(const QString &path, const std::vector<RecordLine> &lines) {
+    if (lines.empty()) {
+        return std::nullopt;
+    }
+    MatchRow row;
+    const auto start = std::find_if(lines.begin(), lines.end(), [](const RecordLine &line) {
+        return line.event == MatchEvent::start;
+    });
+    if (start != lines.end()) {
+        row.match_id = start->match_id;
+        row.field = start->field;
+    }
+    // Records written before matches had ids: the file's name is unique in its folder.
+    if (row.match_id.isEmpty()) {
+        row.match_id = QFileInfo(path).completeBaseName();
+    }
+    row.started = lines.front().time;
+    row.names = last_names(lines).value_or(TeamNames{});
+    std::vector<CountedGoal> goals;
+    MatchMoment before;
+    for (const RecordLine &line : lines) {
+        follow_goals(goals, line, before);
+        if (line.event == MatchEvent::undo_goal || line.event == MatchEvent::undo_score) {
+            ++row.undone;
+        }
+        before = line.moment;
+    }
+    row.goals = static_cast<int>(goals.size());
+    const RecordLine &latest = lines.back();
+    row.scores = {latest.moment.team1, latest.moment.team2};
+    if (ends_the_match(latest.event)) {
+        row.status = latest.event == MatchEvent::end ? MatchStatus::complete : MatchStatus::reset;
+        row.ended = latest.time;
+    }
+    return row;
+}
+
 } // namespace
 
 QList<PlayedMatch> matches_of_day(const QString &folder, const QDate &day) {
@@ -143,6 +181,21 @@ QList<PlayedMatch> matches_of_day(const QString &folder, const QDate &day) {
 
 bool begun_before(const QString &a, const QString &b) {
     return name_order(a) < name_order(b);
+}
+
+MatchTableReading read_match_table(const QString &folder) {
+    MatchTableReading reading;
+    for (const QString &path : record_files(folder)) {
+        const std::vector<RecordLine> lines = record_lines(path, reading.notes);
+        if (auto row = match_row(path, lines)) {
+            reading.rows.push_back(std::move(*row));
+        } else {
+            reading.notes.append(
+                QStringLiteral("match record %1 holds no line of a match and was left out")
+                    .arg(path));
+        }
+    }
+    return reading;
 }
 
 RecordReading read_last_match(const QString &folder) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/team_names.h"
+#include "common/match_table.h"
 #include "console/match_record.h"
 
 #include <QDate>
@@ -54,3 +54,13 @@ struct PlayedMatch {
 // The matches of `folder` begun on `day`, in local time, newest first. A file that holds no
 // line of a record is left out.
 QList<PlayedMatch> matches_of_day(const QString &folder, const QDate &day);
+
+struct MatchTableReading {
+    std::vector<MatchRow> rows; // in the order the matches began
+    // One line for each line or file of the record that could not be read and was left out.
+    QStringList notes;
+};
+
+// Every match of `folder`, one row each. A line that cannot be read is left out of its
+// match; a file that holds no readable line is left out altogether.
+MatchTableReading read_match_table(const QString &folder);
