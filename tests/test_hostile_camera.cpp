@@ -13,12 +13,21 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int watch_ms = 3000;
+// The parts the camera sends in that time, one every 20 ms, on a machine that keeps up.
+constexpr int watched_parts = watch_ms / 20;
 // What the worker may hold beyond a steady stream: the largest part allowed and the read
 // buffer, the decoder's buffers, and room for the allocator's own ways.
 constexpr qint64 memory_margin = 48 * 1024 * 1024;
+
+// The highest stamp among the pictures shown, -1 when none.
+qint64 highest_index(const QList<qint64> &shown) {
+    return shown.isEmpty() ? -1 : *std::max_element(shown.begin(), shown.end());
+}
 
 QString address(int last) {
     return QStringLiteral("127.0.9.%1").arg(last);
@@ -69,11 +78,22 @@ void HostileCameraTest::each_fault() {
     CameraSimulator camera({"--host", address(11), "--fault", fault},
                            CameraSimulator::hostile_program_path());
     QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    LinkCapture capture(address(11));
+    // Pictures that go on are watched with the program's own limits: on a busy machine the
+    // camera may fall a second behind its pace, which the short ones would call a lost
+    // picture. The faults are seen through with the short ones.
+    LinkCapture capture(address(11), told == LinkState::live ? LinkLimits() : quick_link_limits());
     QSignalSpy failures(&capture.worker, &VideoThread::link_failed);
+    bool all_sent = true;
     const qint64 rise = test_support::peak_memory_rise([&] {
         capture.start();
         QTest::qWait(watch_ms);
+        if (told == LinkState::live) {
+            // A busy machine's camera falls behind its pace: on until it has sent those parts,
+            // one of the last three shown (a fault leaves out up to two in a row).
+            all_sent = QTest::qWaitFor(
+                [&] { return highest_index(capture.frames.indices()) >= watched_parts - 3; },
+                8 * watch_ms);
+        }
     });
     QVERIFY2(rise >= 0 && rise < memory_margin,
              qPrintable(QStringLiteral("memory rose by %1 MB").arg(rise >> 20)));
@@ -85,7 +105,8 @@ void HostileCameraTest::each_fault() {
         QVERIFY(failures.isEmpty());
         const QList<qint64> &shown = capture.frames.indices();
         // A part cut short is not shown, and swallows the next: every third picture at least.
-        QVERIFY2(shown.size() > watch_ms / 20 / 4, qPrintable(capture.frames.indices_text()));
+        QVERIFY2(all_sent && shown.size() > watched_parts / 4,
+                 qPrintable(capture.frames.indices_text()));
         // In the camera's order; a picture without a readable stamp shows as -1.
         qint64 last = -1;
         for (const qint64 index : shown) {
