@@ -5,6 +5,7 @@
 #include "tests/support/operator.h"
 #include "tests/support/screenshot.h"
 
+#include <QHash>
 #include <QPushButton>
 #include <QWidget>
 
@@ -54,12 +55,22 @@ QRect card_rect_on_screen(const ProgramOnX &program) {
 }
 
 QImage expected_card(const QString &picture, const QSize &size) {
+    // Drawn once for each picture and size: a test that waits for a card compares every look
+    // at the screen with all of them, and drawing them again each time would take the
+    // processor from the program under test.
+    static QHash<QString, QImage> drawn;
+    const QString key =
+        QStringLiteral("%1 %2x%3").arg(picture).arg(size.width()).arg(size.height());
+    const auto found = drawn.constFind(key);
+    if (found != drawn.constEnd()) {
+        return *found;
+    }
     need_artwork();
     QWidget card;
     card.setAttribute(Qt::WA_StyledBackground);
     card.setFixedSize(size);
     card.setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/%1.png);").arg(picture));
-    return card.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return drawn.insert(key, card.grab().toImage().convertToFormat(QImage::Format_RGB32)).value();
 }
 
 QString card_in(const QImage &window, const ProgramOnX &program) {

@@ -5,7 +5,7 @@
 
 namespace test_support {
 
-// The window as the X server `display` shows it now, taken with ImageMagick's import; a null
+// The window as the X server `display` shows it now, read from the server; a null
 // image when it cannot be taken.
 QImage screenshot(const QString &display, unsigned long window);
 
