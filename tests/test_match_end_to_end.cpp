@@ -193,16 +193,20 @@ void MatchEndToEndTest::whole_scripted_match() {
     op.set_clock(0, match_seconds);
     QVERIFY2(op.press_start(), op.failure());
 
-    // The clock runs out; then the result card lies over the live picture.
-    const QStringList results{QStringLiteral("Team1_winner"), QStringLiteral("Team2_winner"),
-                              QStringLiteral("Tie")};
-    QString result;
+    // The clock runs out, which the record tells without a look at the screen that would take
+    // the processor from the program meanwhile; then the result card lies over the live
+    // picture.
     QVERIFY2(program.wait_until(
                  [&] {
-                     result = card_on_screen(program);
-                     return results.contains(result);
+                     const QList<QJsonObject> record = newest_record(program.record_folder());
+                     return !record.isEmpty() && event_of(record.last()) == QLatin1String("end");
                  },
                  (match_seconds + 30) * 1000),
+             program.standard_error().constData());
+    const QStringList results{QStringLiteral("Team1_winner"), QStringLiteral("Team2_winner"),
+                              QStringLiteral("Tie")};
+    QVERIFY2(program.wait_until([&] { return results.contains(card_on_screen(program)); },
+                                step_timeout_ms),
              program.standard_error().constData());
     QTest::qWait(500); // the last repaint of the result
 
