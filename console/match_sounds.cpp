@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
+
 #include <iterator>
 
 namespace {
@@ -21,27 +23,32 @@ const char *const cue_files[] = {
 };
 static_assert(std::size(cue_files) == static_cast<size_t>(SoundCue::final_horn) + 1);
 
-// While the effects load, the back-end's messages from this thread are kept instead of being
-// printed: with no sound server it writes one for the engine and one for every effect.
+// The sound back-end's messages are kept off standard error: the program says "no sound" once
+// itself. While the effects load, everything from the loading thread is kept (with no sound
+// server the back-end writes one line for the engine and one for every effect); later, the
+// back-end's own lines from any thread (with no server it tries again about half a minute on,
+// once for the engine and once for every effect). Installed once, for the whole process, like
+// the effects.
 class BackendMessages {
 public:
-    explicit BackendMessages(QString &first) : first_(first) {
-        kept_ = this;
-        previous_ = qInstallMessageHandler(&BackendMessages::take);
+    // Starts keeping; the first message kept goes into `first`.
+    static void keep_while_loading(QString &first) {
+        static const QtMessageHandler installed = qInstallMessageHandler(&BackendMessages::take);
+        previous_ = installed;
+        first_ = &first;
+        loading_thread_ = QThread::currentThread();
     }
-    ~BackendMessages() {
-        qInstallMessageHandler(previous_);
-        kept_ = nullptr;
-    }
-    BackendMessages(const BackendMessages &) = delete;
-    BackendMessages &operator=(const BackendMessages &) = delete;
+    static void loaded() { loading_thread_ = nullptr; }
 
 private:
     static void take(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (kept_ && QThread::currentThread() == kept_->thread_) {
-            if (kept_->first_.isEmpty()) {
-                kept_->first_ = text;
+        if (loading_thread_ && QThread::currentThread() == loading_thread_) {
+            if (first_->isEmpty()) {
+                *first_ = text;
             }
+            return;
+        }
+        if (text.startsWith(QLatin1String("PulseAudioService:"))) {
             return;
         }
         if (previous_) {
@@ -49,10 +56,9 @@ private:
         }
     }
 
-    static inline BackendMessages *kept_ = nullptr;
     static inline QtMessageHandler previous_ = nullptr;
-    QString &first_;
-    QThread *thread_ = QThread::currentThread();
+    static inline QString *first_ = nullptr;
+    static inline std::atomic<QThread *> loading_thread_{nullptr};
 };
 
 // The four effects, made on first use and kept for the whole process, never destroyed: Qt's
@@ -68,11 +74,12 @@ const LoadedEffects &loaded_effects() {
     static const LoadedEffects *const loaded = [] {
         auto *made = new LoadedEffects;
         register_sounds();
-        const BackendMessages messages(made->backend_complaint);
+        BackendMessages::keep_while_loading(made->backend_complaint);
         for (size_t i = 0; i < made->effects.size(); ++i) {
             made->effects[i] = new QSoundEffect;
             made->effects[i]->setSource(QUrl(QString::fromLatin1(cue_files[i])));
         }
+        BackendMessages::loaded();
         return made;
     }();
     return *loaded;

@@ -333,6 +333,7 @@ void SoundOnXTest::muted_with_the_m_key_the_match_is_silent() {
 }
 
 void SoundOnXTest::with_no_sound_server_a_whole_match_plays_silent() {
+    constexpr qint64 back_end_retry_ms = 30000;
     XvfbServer x;
     QVERIFY2(x.is_running(), "no X server could be started");
     CameraSimulator camera({QStringLiteral("--host"), silent_camera_host,
@@ -344,6 +345,8 @@ void SoundOnXTest::with_no_sound_server_a_whole_match_plays_silent() {
     ProgramOnX program(x.display(), silent_camera_host);
     program.set_environment(QStringLiteral("PULSE_SERVER"),
                             QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("none")));
+    QElapsedTimer running;
+    running.start();
     QVERIFY(program.start());
     Operator op(program);
     QElapsedTimer clock;
@@ -371,6 +374,10 @@ void SoundOnXTest::with_no_sound_server_a_whole_match_plays_silent() {
              program.standard_error().constData());
     QVERIFY(program.standard_output().contains("game start"));
     QVERIFY(program.standard_output().contains(" wins! "));
+    // With no server the back-end tries again about half a minute after the start, and
+    // complains again for the engine and for every effect: kept open past that.
+    program.wait_until([&] { return running.elapsed() > back_end_retry_ms + 5000; },
+                       back_end_retry_ms + 10000);
 
     QVERIFY(program.windows().send_close_request(window.id));
     QVERIFY(program.wait_for_exit(20000));
