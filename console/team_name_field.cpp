@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <functional>
 #include <utility>
@@ -154,9 +155,11 @@ void TeamNameField::changeEvent(QEvent *event) {
 }
 
 bool TeamNameField::eventFilter(QObject *watched, QEvent *event) {
+    // By where it lands on the screen, not by the widget it is sent to: a page drawn scaled
+    // in a graphics view gets its presses through the view.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-        const auto *pressed = static_cast<QWidget *>(watched);
-        if (pressed != editor_ && !editor_->isAncestorOf(pressed)) {
+        const QPoint at = editor_->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPos());
+        if (!editor_->rect().contains(at)) {
             keep();
         }
     }

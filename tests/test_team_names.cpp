@@ -12,6 +12,8 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLabel>
@@ -106,6 +108,7 @@ private slots:
     void an_empty_name_brings_the_drawn_caption_back();
     void the_names_go_into_the_match_record();
     void the_edit_speaks_the_pages_language();
+    void the_edit_works_on_a_scaled_page();
 };
 
 void TeamNamesTest::names_are_tidied_data() {
@@ -290,6 +293,50 @@ void TeamNamesTest::the_edit_speaks_the_pages_language() {
     QCOMPARE(game.edit(2)->placeholderText(), QStringLiteral("2팀"));
     QCOMPARE(game.field(2)->toolTip(), QStringLiteral("클릭하여 팀 이름 정하기"));
     language.use(Language::english);
+}
+
+// The window may show the page scaled, as a widget of a graphics scene: the field is part of
+// the page, so it is drawn and clicked where the page puts it.
+void TeamNamesTest::the_edit_works_on_a_scaled_page() {
+    const PrivatePageMemory memory;
+    GameFlags flags;
+    const FormFile form = FormFile::read(shipped_form(QStringLiteral("untitled.ui")));
+    auto *page = new WindowClass(form, flags, memory.read());
+    QGraphicsScene scene;
+    scene.addWidget(page); // the scene owns it
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    constexpr qreal scale = 0.75;
+    view.setTransform(QTransform::fromScale(scale, scale));
+    view.setSceneRect(0, 0, page->width(), page->height());
+    view.resize(qCeil(page->width() * scale), qCeil(page->height() * scale));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *caption = page->findChild<QLabel *>(QStringLiteral("team1_caption"));
+    auto *edit = page->findChild<QLineEdit *>(QStringLiteral("team1_name_edit"));
+    auto *field = page->findChild<TeamNameField *>(QStringLiteral("team1_name"));
+    const auto on_view = [&](const QWidget *widget, QPoint inside) {
+        return view.mapFromScene(QPointF(widget->mapTo(page, inside)));
+    };
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      on_view(caption, caption->rect().center()));
+    QVERIFY(edit->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kites"));
+    // A click inside the edit moves its cursor and leaves it open, with nothing kept yet.
+    QSignalSpy chosen(field, &TeamNameField::name_chosen);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, on_view(edit, QPoint(12, 10)));
+    QVERIFY(edit->isVisible());
+    QCOMPARE(edit->text(), QStringLiteral("Kites"));
+    QCOMPARE(edit->cursorPosition(), 0);
+    QCOMPARE(chosen.count(), 0);
+    auto *up = page->findChild<QWidget *>(QStringLiteral("team2_up_btn"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, on_view(up, up->rect().center()));
+    QVERIFY(!edit->isVisible());
+    QCOMPARE(field->name(), QStringLiteral("Kites"));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("team2_num"))->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TeamNamesTest)
