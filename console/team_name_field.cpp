@@ -63,11 +63,18 @@ TeamNameField::TeamNameField(QLabel *caption, Team team)
     editor_->setObjectName(QStringLiteral("team%1_name_edit").arg(number));
     editor_->setGeometry(rect());
     editor_->setMaxLength(longest_team_name);
-    editor_->setAlignment(Qt::AlignCenter);
+    // Left, not centred: a centred edit hides its placeholder while it has the focus.
+    editor_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     editor_->setFont(lettering(22));
     editor_->setStyleSheet(
-        QStringLiteral("QLineEdit{color: #522500; background-color: #FFFFFF;"
+        QStringLiteral("QLineEdit{background-color: #FFFFFF;"
                        " border: 3px solid #FFD803; border-radius: 12px; padding: 0 6px;}"));
+    // The letters in the page's brown, the caption it stands for faint, so that it does not
+    // read as typed; by the palette, since a style sheet's colour would take both.
+    QPalette letters = editor_->palette();
+    letters.setColor(QPalette::Text, QColor(0x52, 0x25, 0x00));
+    letters.setColor(QPalette::PlaceholderText, QColor(0x52, 0x25, 0x00, 90));
+    editor_->setPalette(letters);
     editor_->hide();
     connect(editor_, &QLineEdit::returnPressed, this, &TeamNameField::keep);
     set_words();
