@@ -25,6 +25,7 @@ namespace {
 const QString camera_host = QStringLiteral("127.0.27.21");
 const QString page_host = QStringLiteral("127.0.27.22");
 const QString restart_page_host = QStringLiteral("127.0.27.23");
+const QString names_page_host = QStringLiteral("127.0.27.24");
 constexpr int match_seconds = 40;
 constexpr int page_wait_ms = 5000;
 
@@ -87,6 +88,7 @@ class LivePageTest : public QObject {
 private slots:
     void page_follows_the_goals_of_a_match();
     void page_reconnects_after_the_program_restarts();
+    void team_names_show_as_typed();
 };
 
 void LivePageTest::page_follows_the_goals_of_a_match() {
@@ -218,6 +220,41 @@ void LivePageTest::page_reconnects_after_the_program_restarts() {
     program.click(game_page_centre(program, "team2_up_btn"));
     QVERIFY(browser.wait_for(shown_scores + QStringLiteral(" === '0:1'"), page_wait_ms));
     QVERIFY(browser.evaluate(link_is_live).toBool());
+}
+
+// Names are typed by whoever is at the game page: the page shows them as text, markup and all.
+void LivePageTest::team_names_show_as_typed() {
+    XvfbServer x;
+    QVERIFY2(x.is_running(), "no X server could be started");
+    ProgramOnX program(x.display(), camera_host);
+    program.set_environment(QStringLiteral("VEXLO_BOARD_LISTEN"), names_page_host + ":8080");
+    QVERIFY(program.start());
+    HeadlessBrowser browser;
+    QVERIFY2(browser.open(page_address(names_page_host)), qPrintable(browser.error()));
+    QVERIFY2(browser.wait_for(link_is_live, page_wait_ms), qPrintable(browser.error()));
+    QCOMPARE(
+        browser.evaluate(QStringLiteral("document.getElementById('name1').textContent")).toString(),
+        QStringLiteral("TEAM 1"));
+
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    program.click(game_page_centre(program, "team1_caption"));
+    program.type(QStringLiteral("<i id=x>i</i>"));
+    program.key(QStringLiteral("Return"));
+    program.click(game_page_centre(program, "team2_caption"));
+    program.type(QStringLiteral("번개"));
+    program.key(QStringLiteral("Return"));
+    QVERIFY2(browser.wait_for(QStringLiteral("document.getElementById('name1').textContent === "
+                                             "'<i id=x>i</i>' && document.getElementById("
+                                             "'name2').textContent === '번개'"),
+                              page_wait_ms),
+             qPrintable(
+                 browser
+                     .evaluate(QStringLiteral("document.getElementById('name1').textContent + '|' "
+                                              "+ document.getElementById('name2').textContent"))
+                     .toString()));
+    QVERIFY(browser.evaluate(QStringLiteral("document.getElementById('x') === null")).toBool());
+    keep_screenshot(browser, QStringLiteral("live-page-names.png"));
 }
 
 QTEST_MAIN(LivePageTest)
