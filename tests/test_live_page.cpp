@@ -2,10 +2,12 @@
 // private X server and the simulated camera, all over loopback.
 #include "camera/camera_settings.h"
 #include "console/match_record_reader.h"
+#include "console/settings_store.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/headless_browser.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
 
@@ -222,37 +224,46 @@ void LivePageTest::page_reconnects_after_the_program_restarts() {
     QVERIFY(browser.evaluate(link_is_live).toBool());
 }
 
-// Names are typed by whoever is at the game page: the page shows them as text, markup and all.
+// Names are typed by whoever is at the game page: the page shows them as text, markup and all;
+// a name kept from the last run is there from the start.
 void LivePageTest::team_names_show_as_typed() {
     XvfbServer x;
     QVERIFY2(x.is_running(), "no X server could be started");
-    ProgramOnX program(x.display(), camera_host);
+    QTemporaryDir home;
+    KeptSettings kept;
+    kept.team_names = {QString(), QStringLiteral("번개 로봇")};
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/vexlo-cup"))));
+    QVERIFY(
+        SettingsStore(home.filePath(QStringLiteral("config/vexlo-cup/settings.conf"))).save(kept));
+    ProgramOnX program(x.display(), camera_host, home.path());
     program.set_environment(QStringLiteral("VEXLO_BOARD_LISTEN"), names_page_host + ":8080");
     QVERIFY(program.start());
     HeadlessBrowser browser;
     QVERIFY2(browser.open(page_address(names_page_host)), qPrintable(browser.error()));
     QVERIFY2(browser.wait_for(link_is_live, page_wait_ms), qPrintable(browser.error()));
-    QCOMPARE(
-        browser.evaluate(QStringLiteral("document.getElementById('name1').textContent")).toString(),
-        QStringLiteral("TEAM 1"));
+    const QString shown_names =
+        QStringLiteral("document.getElementById('name1').textContent + '|' + "
+                       "document.getElementById('name2').textContent");
+    QCOMPARE(browser.evaluate(shown_names).toString(), QStringLiteral("TEAM 1|번개 로봇"));
 
     Operator op(program);
     QVERIFY2(op.press_play() && op.close_help(), op.failure());
-    program.click(game_page_centre(program, "team1_caption"));
+    const QRect caption = game_page_rect(program, "team1_caption");
+    program.click(caption.center());
+    // The edit is open once its yellow frame shows, a little wider than the caption.
+    const QPoint frame(caption.x() - 53, caption.center().y());
+    QVERIFY(program.wait_until(
+        [&] {
+            const QImage shown = screenshot(program.display(), program.main_window().id);
+            const QColor at = shown.pixelColor(frame);
+            return at.red() > 240 && at.green() > 200 && at.green() < 230 && at.blue() < 40;
+        },
+        step_timeout_ms));
     program.type(QStringLiteral("<i id=x>i</i>"));
     program.key(QStringLiteral("Return"));
-    program.click(game_page_centre(program, "team2_caption"));
-    program.type(QStringLiteral("번개"));
-    program.key(QStringLiteral("Return"));
-    QVERIFY2(browser.wait_for(QStringLiteral("document.getElementById('name1').textContent === "
-                                             "'<i id=x>i</i>' && document.getElementById("
-                                             "'name2').textContent === '번개'"),
+    QVERIFY2(browser.wait_for(shown_names + QStringLiteral(" === '<i id=x>i</i>|번개 로봇'"),
                               page_wait_ms),
-             qPrintable(
-                 browser
-                     .evaluate(QStringLiteral("document.getElementById('name1').textContent + '|' "
-                                              "+ document.getElementById('name2').textContent"))
-                     .toString()));
+             qPrintable(browser.evaluate(shown_names).toString()));
     QVERIFY(browser.evaluate(QStringLiteral("document.getElementById('x') === null")).toBool());
     keep_screenshot(browser, QStringLiteral("live-page-names.png"));
 }
