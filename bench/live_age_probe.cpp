@@ -43,6 +43,8 @@ int main(int argc, char **argv) {
     ProgramWindow program(camera_at(host));
     program.window().show();
     VideoThread &worker = *program.game_page().camthread();
+    // The stamp lies below the field region; decoding it too costs the capture thread a little.
+    worker.set_whole_pictures(true);
     const double frame_ms = 1000.0 / fps;
     QElapsedTimer camera_clock; // from play, when the camera starts its frame 0
     QElapsedTimer run_clock;

@@ -2,10 +2,15 @@
 
 #include "camera/frame.h"
 
-#include <cstddef>
+#include <opencv2/core.hpp>
 
-// Decodes one JPEG picture whole with TurboJPEG into a new blue-green-red frame of the
-// picture's size, on the calling thread alone; its pixels are those of cv::imdecode.
+#include <cstddef>
+#include <memory>
+
+// Decodes JPEG pictures with libjpeg into a new blue-green-red frame of the picture's size,
+// on the calling thread alone. Within the part asked for, the pixels are those of
+// cv::imdecode; the rest of the frame is black and is not decoded at all, so a camera
+// picture costs the rows and columns the program looks at.
 class JpegDecoder {
 public:
     enum class Outcome {
@@ -18,13 +23,21 @@ public:
         Frame frame; // empty when undecodable; owns its pixels
     };
 
+    // Every pixel of any picture.
+    static const cv::Rect whole_picture;
+
     JpegDecoder();
     ~JpegDecoder();
     JpegDecoder(const JpegDecoder &) = delete;
     JpegDecoder &operator=(const JpegDecoder &) = delete;
 
-    Result decode(const unsigned char *bytes, std::size_t size);
+    // Decodes the pixels of `wanted` that lie in the picture. Damage is seen where the
+    // picture is read: in the rows down to the last one wanted, and in all of them for a
+    // picture decoded whole.
+    Result decode(const unsigned char *bytes, std::size_t size,
+                  const cv::Rect &wanted = whole_picture);
 
 private:
-    void *turbojpeg_ = nullptr;
+    struct Libjpeg;
+    std::unique_ptr<Libjpeg> libjpeg_;
 };

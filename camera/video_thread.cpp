@@ -4,6 +4,7 @@
 #include "camera/link_monitor.h"
 #include "camera/reconnect_policy.h"
 #include "camera/stream_link.h"
+#include "vision/ball_detector.h"
 
 #include <QUrl>
 
@@ -133,7 +134,9 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
             ++skipped_;
             continue;
         }
-        const JpegDecoder::Result decoded = decoder.decode(link.part_data(), link.part_size());
+        const JpegDecoder::Result decoded =
+            decoder.decode(link.part_data(), link.part_size(),
+                           whole_pictures_ ? JpegDecoder::whole_picture : full_field_region);
         if (decoded.outcome != JpegDecoder::Outcome::decoded) {
             // Neither shown nor handed to the referee, which would take a grey half or a
             // smear for a frame without the ball; counted for the operator.

@@ -40,6 +40,9 @@ public:
 
     // The link's time limits, the defaults unless set; before start_capture().
     void set_link_limits(const LinkLimits &limits);
+    // Frames hold the whole picture rather than the field region alone, the rest black, which
+    // is all the page looks at; for tools that read what lies below the field. Any thread.
+    void set_whole_pictures(bool whole) { whole_pictures_ = whole; }
 
     // Starts the thread on the given stream address, also after a stop. The address holds the
     // password: it is kept for the open and never printed.
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<LinkMonitor> link_monitor_;
     LinkLimits limits_; // set before the thread starts, read by it
     std::atomic<bool> _run_flag{true};
+    std::atomic<bool> whole_pictures_{false};
     // The hand-over, shared with the GUI thread. The slot is filled only while the most
     // frames are in flight, and the count falls only while it is empty: so no frame can be
     // emitted past one waiting there.

@@ -75,6 +75,7 @@ void CaptureWorkerTest::frames_are_the_pictures_as_sent() {
     // Frames still queued at the end go with the receiver, not to the next test.
     QObject receiver;
     VideoThread worker;
+    worker.set_whole_pictures(true);
     connect(&worker, &VideoThread::change_pixmap_signal, &receiver, [&](const Frame &frame) {
         if (received++ == 0) {
             first = frame;
@@ -248,6 +249,7 @@ void CaptureWorkerTest::a_slow_receiver_is_shown_the_newest_frames() {
     CameraSimulator sim({"--host", "127.0.6.10", "--fps", "50"});
     QVERIFY2(sim.start(), qPrintable(sim.error_text()));
     VideoThread worker;
+    worker.set_whole_pictures(true);
     QElapsedTimer clock;
     qint64 oldest_ms = 0;
     int handled = 0;

@@ -1,6 +1,7 @@
 #include "camera/jpeg_decoder.h"
 #include "tools/camera_sim/match_script.h"
 #include "tools/camera_sim/scripted_frame.h"
+#include "vision/ball_detector.h"
 
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
@@ -80,6 +81,44 @@ QString check_whole(const Frame &frame, const cv::Mat &library) {
     return {};
 }
 
+// Null when `frame` holds the pixels of `library` within `part` and black elsewhere;
+// otherwise what is wrong.
+QString check_part(const Frame &frame, const cv::Mat &library, const cv::Rect &part) {
+    cv::Mat expected = cv::Mat::zeros(library.size(), library.type());
+    library(part).copyTo(expected(part));
+    return check_whole(frame, expected);
+}
+
+// Parts of a picture of `size` to decode: the field region, the parts touching each edge,
+// one on block edges and one on none, one row and one column.
+std::vector<cv::Rect> parts_of(const cv::Size &size) {
+    const cv::Rect picture(0, 0, size.width, size.height);
+    const int w = size.width;
+    const int h = size.height;
+    std::vector<cv::Rect> parts = {
+        full_field_region,
+        {0, 0, w / 3 + 1, h},
+        {w / 2, 0, w - w / 2, h},
+        {0, 0, w, h / 4 + 1},
+        {0, h / 2 + 1, w, h - h / 2 - 1},
+        {16, 16, 32, 32},
+        {w / 3 + 3, h / 3 + 5, w / 4 + 1, h / 5 + 3},
+        {w / 2, 0, 1, h},
+        {0, h / 2, w, 1},
+    };
+    std::vector<cv::Rect> inside;
+    for (const cv::Rect &part : parts) {
+        if (!(part & picture).empty()) {
+            inside.push_back(part & picture);
+        }
+    }
+    return inside;
+}
+
+QString rect_text(const cv::Rect &rect) {
+    return QStringLiteral("%1,%2 %3 x %4").arg(rect.x).arg(rect.y).arg(rect.width).arg(rect.height);
+}
+
 } // namespace
 
 class JpegDecoderTest : public QObject {
@@ -87,6 +126,10 @@ class JpegDecoderTest : public QObject {
 private slots:
     void decodes_as_in_the_library_data();
     void decodes_as_in_the_library();
+    void decodes_a_part_as_in_the_library_data() { decodes_as_in_the_library_data(); }
+    void decodes_a_part_as_in_the_library();
+    void a_part_outside_the_picture_is_black();
+    void damage_is_seen_down_to_the_parts_last_row();
     void every_frame_has_pixels_of_its_own();
     void what_is_no_picture_data();
     void what_is_no_picture();
@@ -135,6 +178,52 @@ void JpegDecoderTest::decodes_as_in_the_library() {
     QCOMPARE(ours.outcome, JpegDecoder::Outcome::decoded);
     const QString fault = check_whole(ours.frame, cv::imdecode(bytes, cv::IMREAD_COLOR));
     QVERIFY2(fault.isNull(), qPrintable(fault));
+}
+
+// Every part of every kind of picture: the library's pixels within it, black around it.
+void JpegDecoderTest::decodes_a_part_as_in_the_library() {
+    QFETCH(QByteArray, jpeg);
+    const std::vector<uchar> bytes = bytes_of(jpeg);
+    const cv::Mat library = cv::imdecode(bytes, cv::IMREAD_COLOR);
+    QVERIFY(!library.empty());
+    JpegDecoder decoder;
+    for (const cv::Rect &part : parts_of(library.size())) {
+        const JpegDecoder::Result ours = decoder.decode(bytes.data(), bytes.size(), part);
+        QCOMPARE(ours.outcome, JpegDecoder::Outcome::decoded);
+        const QString fault = check_part(ours.frame, library, part);
+        QVERIFY2(fault.isNull(), qPrintable(rect_text(part) + QStringLiteral(": ") + fault));
+    }
+}
+
+void JpegDecoderTest::a_part_outside_the_picture_is_black() {
+    // A picture smaller than the field region: none of it is wanted.
+    const std::vector<uchar> jpeg = encode(busy_picture(cv::Size(100, 8)), Encoding{});
+    JpegDecoder decoder;
+    const JpegDecoder::Result result = decoder.decode(jpeg.data(), jpeg.size(), full_field_region);
+    QCOMPARE(result.outcome, JpegDecoder::Outcome::decoded);
+    QCOMPARE(result.frame.size(), cv::Size(100, 8));
+    QCOMPARE(cv::countNonZero(result.frame.reshape(1)), 0);
+}
+
+void JpegDecoderTest::damage_is_seen_down_to_the_parts_last_row() {
+    // Cut off near its end, a picture lacks its last rows: damaged when they are wanted,
+    // whole when they lie below the part, whose pixels are then those of the intact picture.
+    const std::vector<uchar> intact = bytes_of(encode_jpeg(scripted_frame(Script::centre, 0)));
+    const cv::Mat library = cv::imdecode(intact, cv::IMREAD_COLOR);
+    std::vector<uchar> cut = intact;
+    cut.resize(cut.size() * 19 / 20);
+    JpegDecoder decoder;
+    QCOMPARE(decoder.decode(cut.data(), cut.size()).outcome, JpegDecoder::Outcome::damaged);
+    const cv::Rect bottom(0, 470, 640, 10);
+    QCOMPARE(decoder.decode(cut.data(), cut.size(), bottom).outcome, JpegDecoder::Outcome::damaged);
+    const JpegDecoder::Result field = decoder.decode(cut.data(), cut.size(), full_field_region);
+    QCOMPARE(field.outcome, JpegDecoder::Outcome::decoded);
+    const QString fault = check_part(field.frame, library, full_field_region);
+    QVERIFY2(fault.isNull(), qPrintable(fault));
+    // Cut within the field region, the field is damaged.
+    cut.resize(intact.size() / 2);
+    QCOMPARE(decoder.decode(cut.data(), cut.size(), full_field_region).outcome,
+             JpegDecoder::Outcome::damaged);
 }
 
 // A frame may still wait in the GUI thread's queue when the next picture is decoded: it keeps
@@ -207,7 +296,9 @@ void JpegDecoderTest::damaged_pictures_give_a_frame_or_none() {
         if (n % 5 == 0) {
             damaged.resize(static_cast<std::size_t>(rng.uniform(1, static_cast<int>(jpeg.size()))));
         }
-        const JpegDecoder::Result result = decoder.decode(damaged.data(), damaged.size());
+        // Whole, and the field region alone, in turn.
+        const cv::Rect wanted = n % 2 == 0 ? JpegDecoder::whole_picture : full_field_region;
+        const JpegDecoder::Result result = decoder.decode(damaged.data(), damaged.size(), wanted);
         QCOMPARE(result.frame.empty(), result.outcome == JpegDecoder::Outcome::undecodable);
         if (result.frame.empty()) {
             continue;
@@ -224,6 +315,10 @@ void JpegDecoderTest::damaged_pictures_give_a_frame_or_none() {
     QCOMPARE(intact.outcome, JpegDecoder::Outcome::decoded);
     const QString fault = check_whole(intact.frame, cv::imdecode(jpeg, cv::IMREAD_COLOR));
     QVERIFY2(fault.isNull(), qPrintable(fault));
+    const JpegDecoder::Result field = decoder.decode(jpeg.data(), jpeg.size(), full_field_region);
+    const QString field_fault =
+        check_part(field.frame, cv::imdecode(jpeg, cv::IMREAD_COLOR), full_field_region);
+    QVERIFY2(field_fault.isNull(), qPrintable(field_fault));
 }
 
 QTEST_APPLESS_MAIN(JpegDecoderTest)

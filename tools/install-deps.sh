@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3 g++-aarch64-linux-gnu
   qtbase5-dev qttools5-dev qttools5-dev-tools libopencv-dev libbenchmark-dev
-  libavformat-dev libavcodec-dev libavutil-dev libturbojpeg0-dev
+  libavformat-dev libavcodec-dev libavutil-dev libjpeg-dev libturbojpeg0-dev
   libqt5x11extras5-dev libxcb1-dev libx11-dev libxdamage-dev
   libqt5websockets5-dev libqrencode-dev chromium
   fonts-nanum fonts-dejavu-core fonts-comfortaa

@@ -7,6 +7,8 @@
 
 FrameRecorder::FrameRecorder(VideoThread &worker, bool hands_back)
     : worker_(worker), hands_back_(hands_back) {
+    // The stamp lies below the field region.
+    worker_.set_whole_pictures(true);
     connect(&worker_, &VideoThread::change_pixmap_signal, this, &FrameRecorder::record,
             Qt::QueuedConnection);
 }
