@@ -12,8 +12,10 @@
 #include "tests/support/test_support.h"
 #include "tests/support/xvfb_server.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cmath>
@@ -60,6 +62,7 @@ public:
     LineClock(ProgramOnX &program, SinkRecording &recording)
         : program_(program), recording_(recording) {
         clock_.start();
+        clock_start_ = QDateTime::currentMSecsSinceEpoch();
     }
 
     bool wait_until(const std::function<bool()> &done, int timeout_ms) {
@@ -84,10 +87,34 @@ public:
         return int(std::count_if(lines_.begin(), lines_.end(),
                                  [&](const TimedLine &line) { return which(line.text); }));
     }
-    // Every line so far, placed on the recording's clock.
+    // Every line so far, placed on the recording's clock. A line is seen only at the next
+    // look, which a busy test may take late; the program writes the match record's line of a
+    // kick-off or a goal in the same step as its console line, so those two take the record's
+    // time.
     QVector<TimedLine> lines() const {
+        QVector<qint64> kickoffs;
+        QVector<qint64> goals;
+        for (const QJsonObject &line : newest_record(program_.record_folder())) {
+            const QString event = line.value(QStringLiteral("event")).toString();
+            const qint64 at = QDateTime::fromString(line.value(QStringLiteral("time")).toString(),
+                                                    Qt::ISODateWithMs)
+                                  .toMSecsSinceEpoch() -
+                              clock_start_;
+            if (event == QLatin1String("kickoff")) {
+                kickoffs.append(at);
+            } else if (event == QLatin1String("goal")) {
+                goals.append(at);
+            }
+        }
         QVector<TimedLine> placed = lines_;
+        int kickoff = 0;
+        int goal = 0;
         for (TimedLine &line : placed) {
+            if (line.text == QLatin1String("game start") && kickoff < kickoffs.size()) {
+                line.at = double(kickoffs[kickoff++]);
+            } else if (is_goal_line(line.text) && goal < goals.size()) {
+                line.at = double(goals[goal++]);
+            }
             line.at = recording_.recording_time(qint64(line.at));
         }
         return placed;
@@ -97,6 +124,7 @@ private:
     ProgramOnX &program_;
     SinkRecording &recording_;
     QElapsedTimer clock_;
+    qint64 clock_start_ = 0;   // the wall clock's time at the test's clock's start, ms
     QVector<TimedLine> lines_; // `at` on the test's clock, ms
 };
 
