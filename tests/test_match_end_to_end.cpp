@@ -7,6 +7,7 @@
 #include "tests/support/camera_simulator.h"
 #include "tests/support/link_recorder.h"
 #include "tests/support/operator.h"
+#include "tests/support/program_on_camera.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/program_window.h"
 #include "tests/support/screenshot.h"
@@ -181,15 +182,14 @@ void MatchEndToEndTest::whole_scripted_match() {
     QFETCH(QStringList, filming);
     XvfbServer x;
     QVERIFY2(x.is_running(), "no X server could be started");
-    CameraSimulator camera(QStringList{QStringLiteral("--host"), host, QStringLiteral("--script"),
-                                       QStringLiteral("match"), QStringLiteral("--fps"),
-                                       QStringLiteral("50")} +
-                           filming);
-    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    ProgramOnX program(x.display(), host);
-    QVERIFY(program.start());
-    Operator op(program);
-    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    ProgramOnCamera on_camera(x.display(),
+                              QStringList{QStringLiteral("--host"), host,
+                                          QStringLiteral("--script"), QStringLiteral("match"),
+                                          QStringLiteral("--fps"), QStringLiteral("50")} +
+                                  filming);
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    ProgramOnX &program = on_camera.program;
+    Operator &op = on_camera.op;
     op.set_clock(0, match_seconds);
     QVERIFY2(op.press_start(), op.failure());
 

@@ -4,6 +4,7 @@
 // program keeps in memory.
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
+#include "tests/support/program_on_camera.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
@@ -202,12 +203,10 @@ void OperatorOnXTest::help_sheet_fits_the_screen() {
 
 void OperatorOnXTest::colour_can_be_checked_under_the_prompt() {
     // The ball lies on the centre spot, but the hue band set too narrow does not take it.
-    CameraSimulator camera({"--host", "127.0.11.7", "--script", "centre"});
-    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    ProgramOnX program(server_->display(), camera.host());
-    QVERIFY(program.start());
-    Operator op(program);
-    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    ProgramOnCamera on_camera(server_->display(), {"--host", "127.0.11.7", "--script", "centre"});
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    ProgramOnX &program = on_camera.program;
+    Operator &op = on_camera.op;
     program.drag(slider_knob(program, "hue_Slider", 17, 30),
                  game_page_rect(program, "hue_Slider").topRight() + QPoint(40, 20));
     QVERIFY2(op.press_start(), op.failure());
@@ -247,12 +246,10 @@ void OperatorOnXTest::stop_and_reset_work_under_the_dialog() {
     QFETCH(QStringList, camera);
     QFETCH(QByteArray, dialog_line);
     QFETCH(QString, card);
-    CameraSimulator simulator(camera);
-    QVERIFY2(simulator.start(), qPrintable(simulator.error_text()));
-    ProgramOnX program(server_->display(), simulator.host());
-    QVERIFY(program.start());
-    Operator op(program);
-    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    ProgramOnCamera on_camera(server_->display(), camera);
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    ProgramOnX &program = on_camera.program;
+    Operator &op = on_camera.op;
     const QImage idle = game_page(program, server_->display());
     QVERIFY2(op.press_start() && op.wait_for_line(dialog_line), op.failure());
     QCOMPARE(op.wait_for_card(card), card);
@@ -314,12 +311,10 @@ void OperatorOnXTest::triangles_work_under_every_card_data() {
 void OperatorOnXTest::triangles_work_under_every_card() {
     QFETCH(QStringList, camera);
     QFETCH(QString, card);
-    CameraSimulator simulator(camera);
-    QVERIFY2(simulator.start(), qPrintable(simulator.error_text()));
-    ProgramOnX program(server_->display(), simulator.host());
-    QVERIFY(program.start());
-    Operator op(program);
-    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    ProgramOnCamera on_camera(server_->display(), camera);
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    ProgramOnX &program = on_camera.program;
+    Operator &op = on_camera.op;
     const bool result = card == QLatin1String("Tie");
     if (result) {
         op.set_clock(0, 2);
@@ -374,12 +369,11 @@ void OperatorOnXTest::triangles_work_under_every_card() {
 }
 
 void OperatorOnXTest::ctrl_z_takes_a_goal_back() {
-    CameraSimulator camera({"--host", "127.0.11.12", "--script", "match", "--fps", "25"});
-    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    ProgramOnX program(server_->display(), camera.host());
-    QVERIFY(program.start());
-    Operator op(program);
-    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    ProgramOnCamera on_camera(server_->display(),
+                              {"--host", "127.0.11.12", "--script", "match", "--fps", "25"});
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    ProgramOnX &program = on_camera.program;
+    Operator &op = on_camera.op;
     const QImage before = game_page(program, server_->display());
     QVERIFY2(op.press_start() && op.wait_for_line("Team1 wins! score [ team1 : 1  team2 : 0 ]"),
              op.failure());
@@ -410,13 +404,13 @@ void OperatorOnXTest::ctrl_z_takes_a_goal_back() {
 
 void OperatorOnXTest::camera_outage_leaves_the_time_left() {
     // A camera that goes quiet for six seconds, ten seconds after the program connects.
-    CameraSimulator camera({"--host", "127.0.11.13", "--script", "centre", "--fps", "25",
-                            "--hold-after", "250", "--hold-for", "6000"});
-    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    ProgramOnX program(server_->display(), camera.host());
-    QVERIFY(program.start());
-    Operator op(program);
-    QVERIFY2(op.press_play() && op.close_help() && op.press_start(), op.failure());
+    ProgramOnCamera on_camera(server_->display(),
+                              {"--host", "127.0.11.13", "--script", "centre", "--fps", "25",
+                               "--hold-after", "250", "--hold-for", "6000"});
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    ProgramOnX &program = on_camera.program;
+    Operator &op = on_camera.op;
+    QVERIFY2(op.press_start(), op.failure());
     QVERIFY2(program.wait_until(
                  [&] { return events_of(program).contains(QStringLiteral("camera_back")); }, 30000),
              qPrintable(events_of(program).join(' ')));
@@ -452,13 +446,12 @@ void OperatorOnXTest::camera_outage_leaves_the_time_left() {
 }
 
 void OperatorOnXTest::help_pauses_the_match_during_play() {
-    CameraSimulator camera({"--host", "127.0.11.5", "--script", "match", "--fps", "50"});
-    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    ProgramOnX program(server_->display(), camera.host());
-    QVERIFY(program.start());
-    Operator op(program);
-    QVERIFY2(op.press_play() && op.close_help() && op.press_start() &&
-                 op.wait_for_line("game start") && op.press_help_during_play(),
+    ProgramOnCamera on_camera(server_->display(),
+                              {"--host", "127.0.11.5", "--script", "match", "--fps", "50"});
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    ProgramOnX &program = on_camera.program;
+    Operator &op = on_camera.op;
+    QVERIFY2(op.press_start() && op.wait_for_line("game start") && op.press_help_during_play(),
              op.failure());
     QVERIFY(program.wait_until([&] { return events_of(program).contains(QStringLiteral("pause")); },
                                step_timeout_ms));
@@ -488,13 +481,10 @@ void OperatorOnXTest::unused_libraries_stay_out_data() {
 
 void OperatorOnXTest::unused_libraries_stay_out() {
     QFETCH(QByteArray, path_part);
-    CameraSimulator camera({"--host", "127.0.11.6"});
-    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
-    ProgramOnX program(server_->display(), camera.host());
-    QVERIFY(program.start());
-    Operator op(program);
+    ProgramOnCamera on_camera(server_->display(), {"--host", "127.0.11.6"});
     // The game page showing the camera's picture: both forms loaded, frames painted.
-    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    QVERIFY2(on_camera.open_game_page(), on_camera.failure());
+    const ProgramOnX &program = on_camera.program;
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
     QVERIFY2(maps.open(QIODevice::ReadOnly), qPrintable(maps.errorString()));
     const QList<QByteArray> lines = maps.readAll().split('\n');

@@ -6,6 +6,7 @@
 #include "resources/sounds.h"
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
+#include "tests/support/program_on_camera.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/sound_server.h"
@@ -181,30 +182,20 @@ struct HeardProgram {
             return QStringLiteral("no X server could be started");
         }
         // The script's own pace: the ball is away for 1.5 s after each goal.
-        camera = std::make_unique<CameraSimulator>(
+        on_camera = std::make_unique<ProgramOnCamera>(
+            x.display(),
             QStringList{QStringLiteral("--host"), camera_host, QStringLiteral("--script"), script,
                         QStringLiteral("--fps"), QStringLiteral("25")});
-        if (!camera->start()) {
-            return camera->error_text();
-        }
-        program = std::make_unique<ProgramOnX>(x.display(), camera_host);
-        program->set_environment(QStringLiteral("PULSE_SERVER"), server.address());
-        program->set_environment(QStringLiteral("PULSE_CLIENTCONFIG"), QStringLiteral("/dev/null"));
-        if (!program->start()) {
-            return QStringLiteral("the program's window did not appear");
-        }
-        Operator op(*program);
-        if (!op.press_play() || !op.close_help()) {
-            return QString::fromUtf8(op.failure());
-        }
-        return {};
+        ProgramOnX &program = on_camera->program;
+        program.set_environment(QStringLiteral("PULSE_SERVER"), server.address());
+        program.set_environment(QStringLiteral("PULSE_CLIENTCONFIG"), QStringLiteral("/dev/null"));
+        return on_camera->open_game_page() ? QString() : QString::fromUtf8(on_camera->failure());
     }
 
     NullSinkServer server;
     SinkRecording recording{server};
     XvfbServer x;
-    std::unique_ptr<CameraSimulator> camera;
-    std::unique_ptr<ProgramOnX> program;
+    std::unique_ptr<ProgramOnCamera> on_camera;
 };
 
 } // namespace
@@ -230,9 +221,9 @@ void SoundOnXTest::kick_offs_and_goals_sound_with_their_console_lines() {
     HeardProgram heard;
     const QString failed = heard.start(match_camera_host, QStringLiteral("match"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    ProgramOnX &program = *heard.program;
+    ProgramOnX &program = heard.on_camera->program;
     SinkRecording &recording = heard.recording;
-    Operator op(program);
+    Operator &op = heard.on_camera->op;
     op.set_clock(1, 0);
     LineClock lines(program, recording);
     QVERIFY2(op.press_start(), op.failure());
@@ -297,9 +288,9 @@ void SoundOnXTest::last_five_seconds_beep_and_the_end_sounds_the_long_horn() {
     // The ball lies on the centre spot: one kick-off, then only the clock makes sounds.
     const QString failed = heard.start(centre_camera_host, QStringLiteral("centre"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    ProgramOnX &program = *heard.program;
+    ProgramOnX &program = heard.on_camera->program;
     SinkRecording &recording = heard.recording;
-    Operator op(program);
+    Operator &op = heard.on_camera->op;
     constexpr int match_seconds = 8;
     op.set_clock(0, match_seconds);
     LineClock lines(program, recording);
@@ -336,9 +327,9 @@ void SoundOnXTest::muted_with_the_m_key_the_match_is_silent() {
     HeardProgram heard;
     const QString failed = heard.start(muted_camera_host, QStringLiteral("match"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    ProgramOnX &program = *heard.program;
+    ProgramOnX &program = heard.on_camera->program;
     SinkRecording &recording = heard.recording;
-    Operator op(program);
+    Operator &op = heard.on_camera->op;
     op.set_clock(1, 0);
     // Onto the page's caption, which takes no click, so that the key reaches the page.
     program.click(game_page_centre(program, "playtime_label"));
