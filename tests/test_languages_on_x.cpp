@@ -59,7 +59,7 @@ private:
 
 void LanguagesOnXTest::initTestCase() {
     server_ = std::make_unique<XvfbServer>();
-    QVERIFY2(server_->is_running(), "no X server could be started on displays :80 to :89");
+    QVERIFY2(server_->is_running(), "no X server could be started on displays :80 to :119");
 }
 
 void LanguagesOnXTest::cleanupTestCase() {

@@ -129,7 +129,7 @@ private:
 
 void OperatorOnXTest::initTestCase() {
     server_ = std::make_unique<XvfbServer>();
-    QVERIFY2(server_->is_running(), "no X server could be started on displays :80 to :89");
+    QVERIFY2(server_->is_running(), "no X server could be started on displays :80 to :119");
 }
 
 void OperatorOnXTest::cleanupTestCase() {

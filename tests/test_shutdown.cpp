@@ -85,7 +85,7 @@ void ShutdownTest::initTestCase() {
         qputenv(debug_switch[0], debug_switch[1]);
     }
     server_ = std::make_unique<XvfbServer>();
-    QVERIFY2(server_->is_running(), "no X server could be started on displays :80 to :89");
+    QVERIFY2(server_->is_running(), "no X server could be started on displays :80 to :119");
 }
 
 void ShutdownTest::cleanupTestCase() {

@@ -234,7 +234,7 @@ void StartupTest::no_display_ends_startup_with_one_line_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    // No X server listens on these displays: the test servers take :80 to :89.
+    // No X server listens on these displays: the test servers take :80 to :119.
     QTest::newRow("DISPLAY not set") << QString() << QString() << QStringList()
                                      << "no display could be opened: DISPLAY is not set";
     QTest::newRow("no server at DISPLAY")

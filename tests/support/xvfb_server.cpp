@@ -7,7 +7,7 @@ namespace test_support {
 
 namespace {
 constexpr int first_display = 80;
-constexpr int last_display = 89;
+constexpr int last_display = 119;
 constexpr int start_timeout_ms = 10000;
 } // namespace
 

@@ -11,10 +11,10 @@
 namespace test_support {
 
 // A private X server for tests that need real windows: Xvfb with one screen of 1366 x 768, or
-// the screens given (as "1280x720x24"), on the first free display from :80 to :89, with no window
-// manager, so top-level windows sit where the program puts them. Stopped, by its own process id,
-// when the object goes; should the test die first, the server goes with its last client, which this
-// object holds.
+// the screens given (as "1280x720x24"), on the first free display from :80 to :119 (room for
+// every test function that runs side by side), with no window manager, so top-level windows
+// sit where the program puts them. Stopped, by its own process id, when the object goes;
+// should the test die first, the server goes with its last client, which this object holds.
 class XvfbServer {
 public:
     explicit XvfbServer(const QStringList &screens = {QStringLiteral("1366x768x24")});
