@@ -15,11 +15,34 @@ using namespace test_support;
 
 namespace {
 
-// The camera page as it shows now, with the pointer on the page's plain ground.
-QImage camera_page(ProgramOnX &program, const QString &display) {
-    program.move_pointer(program.main_window().geometry.topLeft() + QPoint(700, 760));
+int differing_pixels(const QImage &a, const QImage &b);
+
+// The window `window` once its drawing has settled: two looks in a row alike. A busy machine
+// may take a while to draw a page after a start or a click.
+QImage settled_window(ProgramOnX &program, unsigned long window) {
     QTest::qWait(300);
-    return screenshot(display, program.main_window().id);
+    QImage shown;
+    QImage before;
+    program.wait_until(
+        [&] {
+            before = shown;
+            shown = screenshot(program.display(), window);
+            return !shown.isNull() && differing_pixels(before, shown) == 0;
+        },
+        step_timeout_ms);
+    return shown;
+}
+
+// The camera page as it shows now, with the pointer on the page's plain ground.
+QImage camera_page(ProgramOnX &program) {
+    program.move_pointer(program.main_window().geometry.topLeft() + QPoint(700, 760));
+    return settled_window(program, program.main_window().id);
+}
+
+// Whether the camera page comes to show `expected`, pixel for pixel.
+bool camera_page_becomes(ProgramOnX &program, const QImage &expected) {
+    return program.wait_until([&] { return differing_pixels(camera_page(program), expected) == 0; },
+                              step_timeout_ms);
 }
 
 int differing_pixels(const QImage &a, const QImage &b) {
@@ -75,15 +98,14 @@ Pages LanguagesOnXTest::pages_under(const QString &lang) {
         qWarning("the program did not start under %s", qPrintable(lang));
         return pages;
     }
-    pages.camera = camera_page(program, server_->display());
+    pages.camera = camera_page(program);
     Operator op(program);
     if (!op.press_play()) {
         qWarning("%s", op.failure());
         return pages;
     }
-    QTest::qWait(500);
     const TopLevelWindow help = program.window_sized(help_size);
-    pages.help = screenshot(server_->display(), help.id);
+    pages.help = settled_window(program, help.id);
     return pages;
 }
 
@@ -109,37 +131,37 @@ void LanguagesOnXTest::korean_and_english_systems_see_different_pages() {
 void LanguagesOnXTest::the_language_button_switches_and_is_kept() {
     QTemporaryDir home;
     const QString english = QStringLiteral("en_US.UTF-8");
-    QImage english_page;
-    QImage switched;
     QImage korean_page;
-    {
-        ProgramOnX program(server_->display(), QStringLiteral("127.0.12.2"), home.path());
-        program.set_environment(QStringLiteral("LANG"), english);
-        QVERIFY(program.start());
-        english_page = camera_page(program, server_->display());
-        program.click(camera_page_centre(program, "language_btn"));
-        switched = camera_page(program, server_->display());
-        program.kill();
-    }
     {
         // A Korean system, for the page it starts with.
         ProgramOnX program(server_->display(), QStringLiteral("127.0.12.3"));
         program.set_environment(QStringLiteral("LANG"), QStringLiteral("ko_KR.UTF-8"));
         QVERIFY(program.start());
-        korean_page = camera_page(program, server_->display());
+        korean_page = camera_page(program);
         program.kill();
     }
-    QVERIFY(differing_pixels(english_page, korean_page) > 0);
-    // The switch draws the page a Korean system starts with.
-    QCOMPARE(differing_pixels(switched, korean_page), 0);
+    QImage english_page;
+    {
+        ProgramOnX program(server_->display(), QStringLiteral("127.0.12.2"), home.path());
+        program.set_environment(QStringLiteral("LANG"), english);
+        QVERIFY(program.start());
+        english_page = camera_page(program);
+        QVERIFY(differing_pixels(english_page, korean_page) > 0);
+        // The switch draws the page a Korean system starts with.
+        program.click(camera_page_centre(program, "language_btn"));
+        QVERIFY2(camera_page_becomes(program, korean_page),
+                 "the language button did not draw the Korean page");
+        program.kill();
+    }
     {
         // Kept: the next start on the English system is Korean, and the button goes back.
         ProgramOnX program(server_->display(), QStringLiteral("127.0.12.4"), home.path());
         program.set_environment(QStringLiteral("LANG"), english);
         QVERIFY(program.start());
-        QCOMPARE(differing_pixels(camera_page(program, server_->display()), korean_page), 0);
+        QVERIFY2(camera_page_becomes(program, korean_page), "the Korean page was not kept");
         program.click(camera_page_centre(program, "language_btn"));
-        QCOMPARE(differing_pixels(camera_page(program, server_->display()), english_page), 0);
+        QVERIFY2(camera_page_becomes(program, english_page),
+                 "the language button did not draw the English page");
         program.kill();
     }
 }
