@@ -98,7 +98,8 @@ void TeamNameField::edit() {
 }
 
 bool TeamNameField::editing() const {
-    return editor_->isVisible();
+    // Shown within the field, whether or not the page itself is on the screen.
+    return !editor_->isHidden();
 }
 
 void TeamNameField::keep() {
@@ -159,6 +160,11 @@ void TeamNameField::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange) {
         set_words();
     }
+}
+
+void TeamNameField::hideEvent(QHideEvent *event) {
+    QLabel::hideEvent(event);
+    keep();
 }
 
 bool TeamNameField::eventFilter(QObject *watched, QEvent *event) {

@@ -9,9 +9,9 @@ class QLineEdit;
 
 // A team's name under its robot on the game page. Without a name the form's drawn caption
 // shows; with one, the name in the page's lettering, made smaller to fit. A click on either
-// opens a small edit in its place: Enter, or a click anywhere else, keeps what was typed;
-// Escape leaves the name as it was. An empty name brings the drawn caption back. The field is
-// a widget of the page, so it is drawn and scaled with it.
+// opens a small edit in its place: Enter, a click anywhere else, or the page going away keeps
+// what was typed; Escape leaves the name as it was. An empty name brings the drawn caption back.
+// The field is a widget of the page, so it is drawn and scaled with it.
 class TeamNameField : public QLabel {
     Q_OBJECT
 public:
@@ -31,6 +31,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // The page hidden or closed while a name is being typed: what was typed is kept.
+    void hideEvent(QHideEvent *event) override;
     // While editing: a press anywhere but on the edit keeps what was typed.
     bool eventFilter(QObject *watched, QEvent *event) override;
 

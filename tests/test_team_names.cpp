@@ -104,6 +104,7 @@ private slots:
     void a_click_names_the_team_and_it_is_kept();
     void escape_leaves_the_name_as_it_was();
     void a_click_elsewhere_keeps_what_was_typed();
+    void closing_the_page_keeps_what_was_typed();
     void the_page_keys_are_letters_while_typing();
     void an_empty_name_brings_the_drawn_caption_back();
     void the_names_go_into_the_match_record();
@@ -212,6 +213,19 @@ void TeamNamesTest::a_click_elsewhere_keeps_what_was_typed() {
     QCOMPARE(game.child<QLabel>(QStringLiteral("team1_num"))->text(), QStringLiteral("1"));
     QCOMPARE(game.snapshot_names(),
              (QStringList{QStringLiteral("Red Robots"), QStringLiteral("Blue")}));
+}
+
+void TeamNamesTest::closing_the_page_keeps_what_was_typed() {
+    const PrivatePageMemory memory;
+    {
+        NamedPage game(memory);
+        game.click_caption(2);
+        game.type(QStringLiteral("Late"));
+        game.page->close();
+        QVERIFY(!game.field(2)->editing());
+        QCOMPARE(game.field(2)->name(), QStringLiteral("Late"));
+    }
+    QCOMPARE(SettingsStore(memory.settings_file()).load().team_names[1], QStringLiteral("Late"));
 }
 
 void TeamNamesTest::the_page_keys_are_letters_while_typing() {
