@@ -4,6 +4,7 @@
 #include "camera/video_thread.h"
 #include "common/form_file.h"
 #include "console/audience_controls.h"
+#include "console/ball_colour_controls.h"
 #include "console/link_status_view.h"
 #include "console/live_picture_painter.h"
 #include "console/match_record.h"
@@ -136,6 +137,8 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     ball_fields_.lower_yellow[0] = hue_Slider_->value();
     ball_fields_.lower_yellow[1] = sat_Slider_->value();
     ball_fields_.lower_yellow[2] = val_Slider_->value();
+    colour_controls_ = new BallColourControls(video_label_, {hue_Slider_, sat_Slider_, val_Slider_},
+                                              flags_, ball_fields_.upper_yellow);
 
     connect(start_btn_, &QPushButton::clicked, this, &WindowClass::clicked_start);
     connect(reset_btn_, &QPushButton::clicked, this, &WindowClass::press_reset);
@@ -336,6 +339,7 @@ void WindowClass::update_image(const Frame &frame) {
         no_ball_since_.restart();
     }
     show_match_note();
+    colour_controls_->frame_shown(frame);
     camthread_->frame_handled();
     camera_live_ = true;
     tell_audience();
@@ -588,10 +592,12 @@ void WindowClass::tell_audience(std::optional<Team> scoring_now) {
 }
 
 void WindowClass::set_tooltips() {
-    hue_label_->setToolTip(tr("I am the hue.\nIn the order red, orange, yellow, green, blue, "
-                              "indigo, violet."));
-    sat_label_->setToolTip(tr("I am the saturation.\nIt shows how deep the colour is."));
-    val_label_->setToolTip(tr("I am the value.\nIt shows how bright the colour is."));
+    // The second lines say what the sliders set: the lowest values that count as the ball.
+    hue_label_->setToolTip(
+        tr("I am the hue.\nThe lowest hue that counts as the ball (0 red to 30 yellow)."));
+    sat_label_->setToolTip(tr("I am the saturation.\nThe lowest saturation (depth of colour) "
+                              "that counts as the ball."));
+    val_label_->setToolTip(tr("I am the value.\nThe lowest brightness that counts as the ball."));
     start_btn_->setToolTip(tr("START / STOP the match clock (Space)"));
     reset_btn_->setToolTip(tr("RESET: press twice to end the match"));
     undo_btn_->setToolTip(tr("Undo the last goal (Ctrl+Z)"));
@@ -602,6 +608,7 @@ void WindowClass::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         set_tooltips();
+        colour_controls_->retranslate();
         if (!record_note_->isHidden()) {
             show_record_note();
         }

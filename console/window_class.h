@@ -17,6 +17,7 @@
 #include <memory>
 
 class AudienceControls;
+class BallColourControls;
 class FormFile;
 class QLabel;
 class QPushButton;
@@ -71,6 +72,8 @@ public:
     const BoardState &board_state() const { return board_state_; }
     // The whistle, horns and beeps of the match, and whether they can be heard.
     const MatchSounds &sounds() const { return *sounds_; }
+    // The click on the ball, the slider numbers, one step back and the defaults.
+    BallColourControls *colour_controls() const { return colour_controls_; }
 
 public slots:
     // One frame from the camera: detection, the referee's step, then the picture shown.
@@ -236,4 +239,5 @@ private:
     bool audience_told_soon_ = false;
     bool camera_live_ = false;
     std::unique_ptr<AudienceControls> audience_;
+    BallColourControls *colour_controls_ = nullptr; // owned by the live label
 };

@@ -255,16 +255,19 @@ void ConsoleTest::tooltips_follow_the_language_data() {
     QTest::addColumn<QString>("hue");
     QTest::addColumn<QString>("saturation");
     QTest::addColumn<QString>("value");
-    QTest::newRow("Korean") << int(Language::korean)
-                            << QStringLiteral("나는 색상입니다.\n빨주노초파남보 순서입니다.")
-                            << QStringLiteral("나는 채도입니다.\n색의 진한 상태를 나타냅니다.")
-                            << QStringLiteral("나는 명도입니다.\n색의 밝기를 나타냅니다.");
+    QTest::newRow("Korean")
+        << int(Language::korean)
+        << QStringLiteral(
+               "나는 색상입니다.\n공으로 볼 가장 낮은 색상입니다 (0 빨강부터 30 노랑까지).")
+        << QStringLiteral("나는 채도입니다.\n공으로 볼 가장 낮은 채도(색의 진하기)입니다.")
+        << QStringLiteral("나는 명도입니다.\n공으로 볼 가장 낮은 명도(밝기)입니다.");
     QTest::newRow("English")
         << int(Language::english)
-        << QStringLiteral(
-               "I am the hue.\nIn the order red, orange, yellow, green, blue, indigo, violet.")
-        << QStringLiteral("I am the saturation.\nIt shows how deep the colour is.")
-        << QStringLiteral("I am the value.\nIt shows how bright the colour is.");
+        << QStringLiteral("I am the hue.\nThe lowest hue that counts as the ball (0 red to 30 "
+                          "yellow).")
+        << QStringLiteral("I am the saturation.\nThe lowest saturation (depth of colour) that "
+                          "counts as the ball.")
+        << QStringLiteral("I am the value.\nThe lowest brightness that counts as the ball.");
 }
 
 void ConsoleTest::tooltips_follow_the_language() {
@@ -306,11 +309,17 @@ void ConsoleTest::slider_move_shows_on_the_next_frame() {
     game.flags.cam_flag = CameraView::mask;
     cv::Mat frame = field_frames::field();
     field_frames::draw_ball(frame, 300, 100, 14);
+    // The mask view shows the ball in its own colour, the rest in grey.
     const auto shows_anything = [&game] {
         const QImage image = game->shown_picture().toImage().convertToFormat(QImage::Format_RGB32);
-        QImage black(image.size(), QImage::Format_RGB32);
-        black.fill(Qt::black);
-        return !image.isNull() && image != black;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == qRgb(230, 230, 0)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     };
     game.widget<QSlider>("sat_Slider")->setValue(150);
     game.widget<QSlider>("val_Slider")->setValue(150);

@@ -47,6 +47,12 @@ int pixels_of_colour(const QImage &image, QRgb colour) {
     return count;
 }
 
+// The mask view's grey for a pixel off the mask: OpenCV's grey of it at 0.4 of its brightness.
+int dim_grey_of(QRgb colour) {
+    const double grey = 0.299 * qRed(colour) + 0.587 * qGreen(colour) + 0.114 * qBlue(colour);
+    return qRound(qRound(grey) * 0.4);
+}
+
 cv::Mat plain_region_rgb(const cv::Mat &frame) {
     cv::Mat rgb;
     cv::cvtColor(frame(field_region(frame.size())), rgb, cv::COLOR_BGR2RGB);
@@ -72,7 +78,7 @@ private slots:
     void overlays_only_above_radius_10_data();
     void overlays_only_above_radius_10();
     void lopsided_blob_outline_and_dot_apart();
-    void mask_view_black_off_the_mask();
+    void mask_view_dim_grey_off_the_mask();
     void display_and_region_sizes_data();
     void display_and_region_sizes();
     void awkward_frames_data();
@@ -131,9 +137,18 @@ void DetectionTest::nothing_in_range() {
         QCOMPARE(colour.pixmap.size(), QSize(630, 480));
         QCOMPARE(pixels_of_colour(colour.pixmap.toImage(), cyan), 0);
 
+        // Nothing taken for the ball: all of it a dim grey copy, no pixel in its own colour.
         const StepRun masked = run_step(step, frame, true, lower);
         const QImage shown = masked.pixmap.toImage();
-        QCOMPARE(pixels_of_colour(shown, qRgb(0, 0, 0)), shown.width() * shown.height());
+        const QImage shown_colour = colour.pixmap.toImage();
+        QCOMPARE(shown.size(), shown_colour.size());
+        for (int y = 0; y < shown.height(); y += 7) {
+            for (int x = 0; x < shown.width(); x += 7) {
+                const QRgb p = shown.pixel(x, y);
+                QVERIFY(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+                QVERIFY(qRed(p) <= qGray(shown_colour.pixel(x, y)) / 2 + 1);
+            }
+        }
     }
 }
 
@@ -249,7 +264,7 @@ void DetectionTest::lopsided_blob_outline_and_dot_apart() {
     QCOMPARE(rgb_at(d.video_color, outline_centre.x, outline_centre.y - r), cyan);
 }
 
-void DetectionTest::mask_view_black_off_the_mask() {
+void DetectionTest::mask_view_dim_grey_off_the_mask() {
     cv::Mat frame = field_frames::field();
     field_frames::draw_ball(frame, 150, 120, 18);
     FrameStep step;
@@ -268,7 +283,14 @@ void DetectionTest::mask_view_black_off_the_mask() {
         for (int x = 0; x < shown.width(); ++x) {
             const bool set = qGray(mask_shown.pixel(x, y)) != 0;
             on_mask += set ? 1 : 0;
-            QCOMPARE(shown.pixel(x, y), set ? colour.pixel(x, y) : qRgb(0, 0, 0));
+            const int dim_grey = dim_grey_of(colour.pixel(x, y));
+            if (set) {
+                QCOMPARE(shown.pixel(x, y), colour.pixel(x, y));
+            } else {
+                QVERIFY(qAbs(qRed(shown.pixel(x, y)) - dim_grey) <= 1);
+                QCOMPARE(qRed(shown.pixel(x, y)), qGreen(shown.pixel(x, y)));
+                QCOMPARE(qRed(shown.pixel(x, y)), qBlue(shown.pixel(x, y)));
+            }
         }
     }
     QVERIFY(on_mask > 0);
@@ -310,8 +332,11 @@ void DetectionTest::display_and_region_sizes() {
         const QImage shown = run.pixmap.toImage();
         const int black = pixels_of_colour(shown, qRgb(0, 0, 0));
         const int ball = pixels_of_colour(shown, qRgb(230, 230, 0));
-        if (region.isEmpty() || (mask_view && !found)) {
+        if (region.isEmpty()) {
             QCOMPARE(black, shown.width() * shown.height());
+        } else if (mask_view && !found) {
+            const int dim = dim_grey_of(qRgb(230, 230, 0));
+            QCOMPARE(pixels_of_colour(shown, qRgb(dim, dim, dim)), shown.width() * shown.height());
         } else if (!found) {
             QCOMPARE(ball, shown.width() * shown.height());
         } else {
@@ -354,7 +379,8 @@ void DetectionTest::awkward_frames() {
         const QImage shown = run.pixmap.toImage();
         const bool all_black =
             pixels_of_colour(shown, qRgb(0, 0, 0)) == shown.width() * shown.height();
-        QCOMPARE(all_black, blank || (mask_view && !found));
+        // Without the ball the mask view is still the picture, in dim grey.
+        QCOMPARE(all_black, blank);
     }
     if (found) {
         cv::Mat as_bgr;

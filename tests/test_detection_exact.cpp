@@ -113,9 +113,7 @@ void DetectionExactTest::display_picture() {
     for (bool masked : {false, true}) {
         cv::Mat shown = detection.video_color;
         if (masked) {
-            shown = cv::Mat();
-            cv::bitwise_and(detection.video_color, detection.video_color, shown,
-                            detection.img_mask);
+            shown = reference_mask_view(detection.video_color, detection.img_mask);
         }
         const QImage wrapped(shown.data, shown.cols, shown.rows, shown.cols * 3,
                              QImage::Format_RGB888);
@@ -235,13 +233,10 @@ void DetectionExactTest::frame_step_matches_the_plain_calls() {
         if (d.video_color.size() == full_field_region.size()) {
             QCOMPARE(ours, plain);
         } else {
-            cv::Mat shown; // as the reference shows it
-            if (mask_view) {
-                cv::bitwise_and(expected.video_color, expected.video_color, shown,
-                                expected.img_mask);
-            } else {
-                shown = expected.video_color;
-            }
+            // as the reference shows it
+            const cv::Mat shown = mask_view
+                                      ? reference_mask_view(expected.video_color, expected.img_mask)
+                                      : expected.video_color;
             QCOMPARE(ours.size(), plain.size());
             QCOMPARE(beyond_one_source_pixel(ours, shown), 0);
         }

@@ -68,8 +68,11 @@ bool FrameStep::repeats_last(const cv::Mat &region, const HsvBound &lower,
 QPixmap FrameStep::display_pixmap(const BallDetector::Detection &detection, CameraView view) {
     const cv::Mat *shown = &detection.video_color;
     if (view == CameraView::mask) {
-        masked_.create(shown->size(), shown->type());
-        masked_.setTo(cv::Scalar::all(0));
+        // Off the ball a dim grey copy of the picture, so that the ball can be found and
+        // clicked while the band misses it; on it the picture's own colours.
+        cv::cvtColor(*shown, grey_, cv::COLOR_RGB2GRAY);
+        grey_.convertTo(grey_, -1, off_ball_brightness);
+        cv::cvtColor(grey_, masked_, cv::COLOR_GRAY2RGB);
         shown->copyTo(masked_, detection.img_mask);
         shown = &masked_;
     }

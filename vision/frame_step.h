@@ -28,9 +28,12 @@ public:
 
     // The display picture fits within this size, keeping the field region's proportions.
     static const QSize display_bounds;
+    // In the mask view, what is not taken for the ball is shown grey at this share of its
+    // brightness.
+    static constexpr double off_ball_brightness = 0.4;
 
     // Finds the ball, draws its marks and makes the pixmap of `view`: the field region in
-    // the colour view, black where the mask is 0 in the mask view, enlarged to fit
+    // the colour view, a dim grey copy where the mask is 0 in the mask view, enlarged to fit
     // display_bounds by taking each display pixel's nearest source pixel. For the full field
     // region that is Qt's own fast scaling, pixel for pixel. Frames that are not 8-bit gray,
     // BGR or BGRA, and frames without a field region, give no sighting and a black picture
@@ -55,6 +58,7 @@ private:
     HsvBound last_lower_{};
     HsvBound last_upper_{};
     BallSighting last_sighting_;
+    cv::Mat grey_;   // the mask view's dim grey copy
     cv::Mat masked_; // the mask view's picture
     cv::Mat bgra_;   // the picture shown, in the byte order of a 32-bit QImage
 };

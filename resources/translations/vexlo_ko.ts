@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
 <context>
+    <name>BallColourControls</name>
+    <message>
+        <source>UNDO</source>
+        <translation>되돌리기</translation>
+    </message>
+    <message>
+        <source>Back to the three values before the last click or slider move.</source>
+        <translation>마지막으로 누르거나 슬라이더를 움직이기 전의 세 값으로 되돌립니다.</translation>
+    </message>
+    <message>
+        <source>DEFAULTS</source>
+        <translation>기본값</translation>
+    </message>
+    <message>
+        <source>Back to hue 17, saturation 150, brightness 150.</source>
+        <translation>색상 17, 채도 150, 명도 150으로 되돌립니다.</translation>
+    </message>
+    <message>
+        <source>Ball colour taken: hue %1, saturation %2, brightness %3 and up.</source>
+        <translation>공의 색을 잡았습니다: 색상 %1, 채도 %2, 명도 %3 이상.</translation>
+    </message>
+    <message>
+        <source>Not the ball&apos;s colour: nothing changed. Click on the ball.</source>
+        <translation>공의 색이 아닙니다: 바뀐 것이 없습니다. 공을 눌러 주세요.</translation>
+    </message>
+    <message>
+        <source>Only a speck of that colour: nothing changed. Click on the ball.</source>
+        <translation>그 색이 너무 작습니다: 바뀐 것이 없습니다. 공을 눌러 주세요.</translation>
+    </message>
+    <message>
+        <source>That colour covers more than a ball: nothing changed.</source>
+        <translation>그 색은 공보다 넓습니다: 바뀐 것이 없습니다.</translation>
+    </message>
+    <message>
+        <source>No camera picture here: nothing changed.</source>
+        <translation>여기에는 카메라 화면이 없습니다: 바뀐 것이 없습니다.</translation>
+    </message>
+</context>
+<context>
     <name>CameraHost</name>
     <message>
         <source>&apos;%1...&apos; (%2 characters)</source>
@@ -102,21 +141,21 @@
     <name>WindowClass</name>
     <message>
         <source>I am the hue.
-In the order red, orange, yellow, green, blue, indigo, violet.</source>
+The lowest hue that counts as the ball (0 red to 30 yellow).</source>
         <translation>나는 색상입니다.
-빨주노초파남보 순서입니다.</translation>
+공으로 볼 가장 낮은 색상입니다 (0 빨강부터 30 노랑까지).</translation>
     </message>
     <message>
         <source>I am the saturation.
-It shows how deep the colour is.</source>
+The lowest saturation (depth of colour) that counts as the ball.</source>
         <translation>나는 채도입니다.
-색의 진한 상태를 나타냅니다.</translation>
+공으로 볼 가장 낮은 채도(색의 진하기)입니다.</translation>
     </message>
     <message>
         <source>I am the value.
-It shows how bright the colour is.</source>
+The lowest brightness that counts as the ball.</source>
         <translation>나는 명도입니다.
-색의 밝기를 나타냅니다.</translation>
+공으로 볼 가장 낮은 명도(밝기)입니다.</translation>
     </message>
     <message>
         <source>Match record not saved: %1</source>

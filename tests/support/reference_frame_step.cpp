@@ -35,6 +35,17 @@ BallSighting reference_mark_ball(const cv::Mat &img_mask, cv::Mat &video_color) 
     return sighting;
 }
 
+cv::Mat reference_mask_view(const cv::Mat &video_color, const cv::Mat &img_mask) {
+    cv::Mat grey;
+    cv::cvtColor(video_color, grey, cv::COLOR_RGB2GRAY);
+    cv::Mat dim;
+    grey.convertTo(dim, -1, 0.4);
+    cv::Mat img_result;
+    cv::cvtColor(dim, img_result, cv::COLOR_GRAY2RGB);
+    cv::bitwise_and(video_color, video_color, img_result, img_mask);
+    return img_result;
+}
+
 ReferenceFrame reference_frame_step(const cv::Mat &frame, const std::array<int, 3> &lower,
                                     const std::array<int, 3> &upper, bool mask_view) {
     ReferenceFrame out;
@@ -54,9 +65,7 @@ ReferenceFrame reference_frame_step(const cv::Mat &frame, const std::array<int, 
 
     cv::Mat shown = out.video_color;
     if (mask_view) {
-        cv::Mat img_result;
-        cv::bitwise_and(out.video_color, out.video_color, img_result, out.img_mask);
-        shown = img_result;
+        shown = reference_mask_view(out.video_color, out.img_mask);
     }
     const QImage wrapped(shown.data, shown.cols, shown.rows, shown.cols * 3, QImage::Format_RGB888);
     out.pixmap = QPixmap::fromImage(wrapped.scaled(640, 480, Qt::KeepAspectRatio));

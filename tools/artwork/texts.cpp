@@ -63,8 +63,8 @@ const Entry table[] = {
      "After you move to the game page, the match starts only when you click START.\n"
      "Once the match has started, place the ball in the centre of the field to go on.\n"
      "If the camera picks up several yellow things or draws no outline around the ball, click "
-     "the background ON/OFF button on the right and move the sliders until the sky-blue "
-     "circle fits the ball.",
+     "the background ON/OFF button on the right, then click the ball in the picture; UNDO and "
+     "DEFAULTS above the sliders take it back.",
      "이 프로그램은 로봇의 AI 카메라와 AI 로봇 축구 경기장 키트와 함께 사용해야 합니다.\n"
      "키트에 들어 있는 경기장 인쇄 도면을 사용하시기를 권장합니다.\n"
      "카메라 주소, 아이디나 비밀번호를 바꾸려면 카메라 연결 화면 오른쪽 위의 설정 버튼을 눌러 "
@@ -74,16 +74,19 @@ const Entry table[] = {
      "경기 화면으로 넘어간 뒤 시작 버튼을 눌러야 경기가 시작됩니다.\n"
      "경기가 시작되면 공을 경기장 한가운데에 놓아야 경기가 이어집니다.\n"
      "카메라 화면에 노란색 물체가 여러 개 잡히거나 공 둘레에 윤곽선이 그려지지 않으면, "
-     "오른쪽의 카메라 배경 켜기/끄기 버튼을 누르고 하늘색 원이 공에 꼭 맞을 때까지 "
-     "슬라이더를 조절해 주세요."},
+     "오른쪽의 카메라 배경 켜기/끄기 버튼을 누른 뒤 화면에서 공을 눌러 주세요. "
+     "슬라이더 위의 되돌리기와 기본값 버튼으로 되돌릴 수 있습니다."},
     {Text::view_toggle_name, "Background ON/OFF button", "배경 켜기/끄기 버튼"},
-    {Text::view_toggle_text, "Turns everything but yellow black.",
-     "노란색을 뺀 나머지를 모두 검게 바꿉니다."},
-    {Text::hue_text, "Sets the hue of the camera picture.", "카메라 화면의 색상을 조절합니다."},
-    {Text::saturation_text, "Sets how deep the colours are (saturation).",
-     "색의 진한 정도(채도)를 조절합니다."},
-    {Text::brightness_text, "Sets the brightness of the picture (value).",
-     "화면의 밝기(명도)를 조절합니다."},
+    {Text::view_toggle_text,
+     "Shows what counts as the ball in its colours, the rest in dim grey. Click the ball to "
+     "take its colour.",
+     "공으로 보는 것만 제 색으로, 나머지는 흐린 회색으로 보여 줍니다. 공을 누르면 공의 색을 "
+     "잡습니다."},
+    {Text::hue_text, "The lowest hue that counts as the ball.", "공으로 볼 가장 낮은 색상입니다."},
+    {Text::saturation_text, "The lowest saturation (depth of colour) that counts as the ball.",
+     "공으로 볼 가장 낮은 채도(색의 진하기)입니다."},
+    {Text::brightness_text, "The lowest brightness (value) that counts as the ball.",
+     "공으로 볼 가장 낮은 명도(밝기)입니다."},
     {Text::keys, "Space\tSTART / STOP\nCtrl+Z\tUndo the last goal\nF1\tHelp\nEsc\tClose the help",
      "Space\t시작 / 정지\nCtrl+Z\t마지막 골 취소\nF1\t도움말\nEsc\t도움말 닫기"},
 };
