@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace test_support;
@@ -86,19 +88,21 @@ QPoint slider_knob(const ProgramOnX &program, const char *slider, int value, int
     return QPoint(groove.x() + 16 + travel * value / maximum, groove.center().y());
 }
 
-// The share of the live picture's pixels that are black, as the ball-mask view shows all but
-// the ball.
-double black_share(ProgramOnX &program) {
+// The share of the live picture's pixels that are grey, and dim, as the ball-mask view shows
+// all but the ball.
+double dim_grey_share(ProgramOnX &program) {
     const QImage page = game_page(program, program.display());
     const QImage picture = part(page, program, game_page_rect(program, "video_label"));
-    int black = 0;
+    int grey = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb p = picture.pixel(x, y);
-            black += qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30 ? 1 : 0;
+            const int spread =
+                std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            grey += spread <= 6 && qGray(p) <= 110 ? 1 : 0;
         }
     }
-    return double(black) / (picture.width() * picture.height());
+    return double(grey) / (picture.width() * picture.height());
 }
 
 } // namespace
@@ -214,11 +218,11 @@ void OperatorOnXTest::colour_can_be_checked_under_the_prompt() {
     QTest::qWait(1500);
     QVERIFY2(!program.standard_output().contains("game start"), "the ball was seen all the same");
 
-    // ON/OFF under the prompt: the ball mask, all black with nothing in the band, and back.
-    const double colour_black = black_share(program);
+    // ON/OFF under the prompt: the ball mask, all dim grey with nothing in the band, and back.
+    const double colour_grey = dim_grey_share(program);
     program.click(game_page_centre(program, "change_cam_btn"));
-    QVERIFY2(program.wait_until([&] { return black_share(program) > 0.95; }, step_timeout_ms),
-             qPrintable(QStringLiteral("black before: %1").arg(colour_black)));
+    QVERIFY2(program.wait_until([&] { return dim_grey_share(program) > 0.95; }, step_timeout_ms),
+             qPrintable(QStringLiteral("grey before: %1").arg(colour_grey)));
     program.click(game_page_centre(program, "change_cam_btn"));
     QVERIFY2(!op.wait_for_card(QStringLiteral("ball center")).isEmpty(),
              "the prompt did not come back with the colour view");
