@@ -43,11 +43,15 @@ void click_on_the_grass(benchmark::State &state) {
 }
 
 void frame_step_in_the_mask_view(benchmark::State &state) {
-    const cv::Mat frame = frame_with_ball();
-    const HsvBound lower = pick_ball_colour(frame, ball, upper).lower;
+    // Two frames in turn: a frame the same as the last is passed over, a new one is searched.
+    cv::Mat frames[2] = {frame_with_ball(), frame_with_ball()};
+    frames[1].at<cv::Vec3b>(full_field_region.y, full_field_region.x) = cv::Vec3b(1, 2, 3);
+    const HsvBound lower = pick_ball_colour(frames[0], ball, upper).lower;
     FrameStep step;
+    int next = 0;
     for (auto _ : state) {
-        FramePicture shown = step.convert_cv_qt(frame, lower, upper, CameraView::mask);
+        FramePicture shown = step.convert_cv_qt(frames[next], lower, upper, CameraView::mask);
+        next = 1 - next;
         benchmark::DoNotOptimize(shown.sighting);
     }
 }
