@@ -27,18 +27,6 @@ const QRect screen(0, 0, 1366, 768);
 // Longer than a tick of the match clock, with room to spare.
 constexpr int clock_watch_ms = 2500;
 
-// What the game page shows now: the main window's picture, with the pointer moved off the
-// controls so that none shows its hover look.
-QImage game_page(ProgramOnX &program, const QString &display) {
-    // Below the panels, where the page shows only its background.
-    program.move_pointer(program.main_window().geometry.topLeft() + QPoint(700, 760));
-    return screenshot(display, program.main_window().id);
-}
-
-QImage part(const QImage &page, const ProgramOnX &program, const QRect &on_screen) {
-    return page.copy(on_screen.translated(-program.main_window().geometry.topLeft()));
-}
-
 // The inside of a button, where only its own picture is drawn, not the page around its
 // rounded corners.
 QRect face(const QRect &button) {
@@ -78,14 +66,6 @@ QJsonObject last_line(const ProgramOnX &program, const QString &event) {
         }
     }
     return {};
-}
-
-// Where a threshold slider's knob stands at `value` of `maximum`: the knob is 32 pixels wide
-// with its border and travels the rest of the groove.
-QPoint slider_knob(const ProgramOnX &program, const char *slider, int value, int maximum) {
-    const QRect groove = game_page_rect(program, slider);
-    const int travel = groove.width() - 32;
-    return QPoint(groove.x() + 16 + travel * value / maximum, groove.center().y());
 }
 
 // The share of the live picture's pixels that are grey, and dim, as the ball-mask view shows

@@ -1,6 +1,7 @@
 #include "tests/support/operator.h"
 
 #include "tests/support/form_geometry.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 
 namespace test_support {
@@ -25,6 +26,23 @@ QRect game_page_rect(const ProgramOnX &program, const char *widget) {
 
 QPoint camera_page_centre(const ProgramOnX &program, const char *widget) {
     return centre_on(program, QStringLiteral("untitled3.ui"), QString::fromLatin1(widget));
+}
+
+QImage game_page(ProgramOnX &program, const QString &display) {
+    // Below the panels, where the page shows only its background.
+    program.move_pointer(program.main_window().geometry.topLeft() + QPoint(700, 760));
+    return screenshot(display, program.main_window().id);
+}
+
+QImage part(const QImage &page, const ProgramOnX &program, const QRect &on_screen) {
+    return page.copy(on_screen.translated(-program.main_window().geometry.topLeft()));
+}
+
+QPoint slider_knob(const ProgramOnX &program, const char *slider, int value, int maximum) {
+    // The knob is 32 pixels wide with its border and travels the rest of the groove.
+    const QRect groove = game_page_rect(program, slider);
+    const int travel = groove.width() - 32;
+    return QPoint(groove.x() + 16 + travel * value / maximum, groove.center().y());
 }
 
 bool only_the_main_window_shows(const ProgramOnX &program) {

@@ -4,6 +4,7 @@
 #include "tests/support/program_on_x.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -32,6 +33,13 @@ QPoint game_page_centre(const ProgramOnX &program, const char *widget);
 // Where the game page's `widget` lies on the screen.
 QRect game_page_rect(const ProgramOnX &program, const char *widget);
 QPoint camera_page_centre(const ProgramOnX &program, const char *widget);
+// What the game page shows now: the main window's picture, with the pointer moved off the
+// controls so that none shows its hover look.
+QImage game_page(ProgramOnX &program, const QString &display);
+// The part of a picture of the main window that lies at `on_screen`.
+QImage part(const QImage &page, const ProgramOnX &program, const QRect &on_screen);
+// Where a threshold slider's knob stands at `value` of `maximum`.
+QPoint slider_knob(const ProgramOnX &program, const char *slider, int value, int maximum);
 bool only_the_main_window_shows(const ProgramOnX &program);
 
 // Drives the program from its first window towards a state, as an operator would. Each step
