@@ -63,8 +63,9 @@ const Entry table[] = {
      "After you move to the game page, the match starts only when you click START.\n"
      "Once the match has started, place the ball in the centre of the field to go on.\n"
      "If the camera picks up several yellow things or draws no outline around the ball, click "
-     "the background ON/OFF button on the right, then click the ball in the picture; UNDO and "
-     "DEFAULTS above the sliders take it back.",
+     "the background ON/OFF button on the right: what is not taken for the ball turns into a "
+     "dim grey copy of the picture. Click the ball there to take its colour; UNDO and DEFAULTS "
+     "above the sliders take it back.",
      "이 프로그램은 로봇의 AI 카메라와 AI 로봇 축구 경기장 키트와 함께 사용해야 합니다.\n"
      "키트에 들어 있는 경기장 인쇄 도면을 사용하시기를 권장합니다.\n"
      "카메라 주소, 아이디나 비밀번호를 바꾸려면 카메라 연결 화면 오른쪽 위의 설정 버튼을 눌러 "
@@ -74,15 +75,15 @@ const Entry table[] = {
      "경기 화면으로 넘어간 뒤 시작 버튼을 눌러야 경기가 시작됩니다.\n"
      "경기가 시작되면 공을 경기장 한가운데에 놓아야 경기가 이어집니다.\n"
      "카메라 화면에 노란색 물체가 여러 개 잡히거나 공 둘레에 윤곽선이 그려지지 않으면, "
-     "오른쪽의 카메라 배경 켜기/끄기 버튼을 누른 뒤 화면에서 공을 눌러 주세요. "
-     "슬라이더 위의 되돌리기와 기본값 버튼으로 되돌릴 수 있습니다."},
+     "오른쪽의 카메라 배경 켜기/끄기 버튼을 눌러 주세요. 공으로 보지 않는 부분은 화면을 흐린 "
+     "회색으로 바꾼 모습으로 보입니다. 그 화면에서 공을 누르면 공의 색을 잡고, 슬라이더 위의 "
+     "되돌리기와 기본값 버튼으로 되돌릴 수 있습니다."},
     {Text::view_toggle_name, "Background ON/OFF button", "배경 켜기/끄기 버튼"},
     {Text::view_toggle_text,
-     "Shows what counts as the ball in its colours, the rest in dim grey. Click the ball to "
-     "take its colour.",
-     "공으로 보는 것만 제 색으로, 나머지는 흐린 회색으로 보여 줍니다. 공을 누르면 공의 색을 "
-     "잡습니다."},
-    {Text::hue_text, "The lowest hue that counts as the ball.", "공으로 볼 가장 낮은 색상입니다."},
+     "The ball in colour, the rest as a dim grey copy. Click the ball to take its colour.",
+     "공은 제 색으로, 나머지는 흐린 회색으로 보여 줍니다. 공을 누르면 공의 색을 잡습니다."},
+    {Text::hue_text, "The lowest hue that counts as the ball (0 red to 30 yellow).",
+     "공으로 볼 가장 낮은 색상입니다 (0 빨강부터 30 노랑까지)."},
     {Text::saturation_text, "The lowest saturation (depth of colour) that counts as the ball.",
      "공으로 볼 가장 낮은 채도(색의 진하기)입니다."},
     {Text::brightness_text, "The lowest brightness (value) that counts as the ball.",
