@@ -1,4 +1,5 @@
 #include "tests/support/field_frames.h"
+#include "tools/camera_sim/field_scene.h"
 #include "vision/ball_colour_pick.h"
 #include "vision/ball_detector.h"
 
@@ -14,8 +15,9 @@ Q_DECLARE_METATYPE(cv::Scalar)
 namespace {
 
 const HsvBound upper{30, 255, 255};
-// Bounds that lose every ball below: nothing this bright is in the frames.
-const HsvBound lost{17, 150, 250};
+// Bounds that lose every ball below: hue 29 and up, brightness 250 and up. The simulated
+// camera's lit ball is that bright but more orange; the others are that yellow but darker.
+const HsvBound lost{29, 150, 250};
 // An orange-yellow ball, the simulator's, with a highlight and shade on it.
 const cv::Scalar ball_bgr(0, 216, 255);
 // A sticker a shade more orange and less saturated than the ball.
@@ -67,6 +69,23 @@ void draw_robot(cv::Mat &frame, cv::Point region_centre, int side, bool sticker)
     if (sticker) {
         cv::rectangle(frame, c - cv::Point(10, 10), c + cv::Point(10, 10), sticker_bgr, cv::FILLED);
     }
+}
+
+// The simulated camera's picture of a shot: the ball at `ball` (field-region coordinates),
+// robots at theirs, under the light given.
+cv::Mat filmed(cv::Point ball, bool uneven_light, std::vector<camera_sim::Robot> robots = {},
+               int sticker_side = 0, bool noise = false) {
+    camera_sim::Shot shot;
+    shot.ball = in_frame(ball.x, ball.y);
+    for (camera_sim::Robot &robot : robots) {
+        robot.centre = in_frame(robot.centre.x, robot.centre.y);
+    }
+    shot.robots = std::move(robots);
+    camera_sim::CameraLook look;
+    look.lighting_gradient = uneven_light;
+    look.sticker_side = sticker_side;
+    look.noise = noise;
+    return camera_sim::render_field(shot, look, 7);
 }
 
 // Mask pixels farther than `reach` from `centre` (field-region coordinates).
@@ -140,6 +159,39 @@ void BallColourPickTest::chosen_bounds_find_the_ball_data() {
         QTest::newRow("a sticker in view")
             << frame << QPoint(150, 250) << QPoint(152, 252) << 14 << QPoint(330, 250);
     }
+
+    // The same cases as the simulated camera films them: its ball is a sphere lit from the
+    // upper left, its light brighter to the right with a band of shadow over the centre.
+    constexpr int r = camera_sim::scene::ball_radius;
+    const QPoint spot(camera_sim::scene::centre_spot_x - full_field_region.x,
+                      camera_sim::scene::centre_spot_y - full_field_region.y);
+    const auto at = [](const QPoint &p) { return cv::Point(p.x(), p.y()); };
+    QTest::newRow("filmed: flat ball")
+        << filmed(at(spot), false) << spot << spot + QPoint(3, 3) << r << QPoint();
+    QTest::newRow("filmed: ball in the shadow band")
+        << filmed(at(spot), true) << spot << spot + QPoint(4, 4) << r << QPoint();
+    const QPoint bright(370, 80);
+    QTest::newRow("filmed: ball in the bright light")
+        << filmed(at(bright), true) << bright << bright + QPoint(4, 4) << r << QPoint();
+    // Touching the centre line, in the shadow band, clicked on the side away from the line.
+    const QPoint by_line = spot + QPoint(r + 2, -60);
+    QTest::newRow("filmed: ball by the white line")
+        << filmed(at(by_line), true) << by_line << by_line + QPoint(5, 3) << r << QPoint();
+    // A robot over the ball's left half.
+    const QPoint half_hidden(120, 220);
+    camera_sim::Robot over;
+    over.centre = at(half_hidden) - cv::Point(camera_sim::scene::robot_side / 2, 0);
+    QTest::newRow("filmed: ball half under a robot")
+        << filmed(at(half_hidden), true, {over}) << half_hidden + QPoint(6, 0)
+        << half_hidden + QPoint(7, 2) << r << QPoint();
+    // A 30-pixel sticker on a robot along the top touch line, a noisy camera.
+    camera_sim::Robot carrier;
+    carrier.centre = cv::Point(300, 34);
+    carrier.sticker = true;
+    const QPoint sticker(300 - 4, 34);
+    QTest::newRow("filmed: a sticker in view, noise")
+        << filmed(at(spot), true, {carrier}, 30, true) << spot << spot + QPoint(4, 4) << r
+        << sticker;
 }
 
 void BallColourPickTest::chosen_bounds_find_the_ball() {
