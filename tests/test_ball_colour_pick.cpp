@@ -160,6 +160,15 @@ void BallColourPickTest::chosen_bounds_find_the_ball_data() {
             << frame << QPoint(150, 250) << QPoint(152, 252) << 14 << QPoint(330, 250);
     }
 
+    {
+        // Clicked by the region's edge: the window round the click is cut short there.
+        cv::Mat frame = field_frames::field();
+        draw_shaded_ball(frame, in_frame(404, 304), 14);
+        light_unevenly(frame);
+        QTest::newRow("ball in the region's corner")
+            << frame << QPoint(404, 304) << QPoint(410, 309) << 14 << QPoint();
+    }
+
     // The same cases as the simulated camera films them: its ball is a sphere lit from the
     // upper left, its light brighter to the right with a band of shadow over the centre.
     constexpr int r = camera_sim::scene::ball_radius;

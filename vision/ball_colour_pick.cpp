@@ -9,13 +9,15 @@ namespace {
 
 using namespace colour_pick;
 
-// The field region as the detection compares it: blurred, in OpenCV's 8-bit HSV.
-cv::Mat region_hsv(const cv::Mat &frame) {
+// The part `window` of the field region as the detection compares it: blurred, in OpenCV's
+// 8-bit HSV. The blur of a part reads the region's pixels around it, and the region's own
+// border at its edges, so each pixel is the one the detection's blur of the whole region gives.
+cv::Mat region_hsv(const cv::Mat &frame, const cv::Rect &window) {
     BallDetector detector;
     detector.copy_region(frame);
     cv::Mat blurred;
     cv::Mat hsv;
-    cv::GaussianBlur(detector.detection().video_color, blurred, cv::Size(11, 11), 0, 0);
+    cv::GaussianBlur(detector.detection().video_color(window), blurred, cv::Size(11, 11), 0, 0);
     cv::cvtColor(blurred, hsv, cv::COLOR_RGB2HSV);
     return hsv;
 }
@@ -39,20 +41,19 @@ ColourPick pick_ball_colour(const cv::Mat &frame, const cv::Point &click, const 
         !cv::Rect(cv::Point(), field_region(frame.size()).size()).contains(click)) {
         return pick;
     }
-    const cv::Mat hsv = region_hsv(frame);
-    const cv::Vec3b seed = hsv.at<cv::Vec3b>(click);
+    // Only a window around the click as large as the largest ball is searched, so that a
+    // yellow patch larger than a ball shows as one rather than spreading over the picture.
+    const cv::Rect window = cv::Rect(click.x - largest_ball_radius, click.y - largest_ball_radius,
+                                     2 * largest_ball_radius + 1, 2 * largest_ball_radius + 1) &
+                            cv::Rect(cv::Point(), field_region(frame.size()).size());
+    cv::Mat area = region_hsv(frame, window);
+    const cv::Vec3b seed = area.at<cv::Vec3b>(click - window.tl());
     const int upper_hue = std::clamp(upper[0], 0, 179);
     if (!ball_coloured(seed, upper_hue)) {
         pick.outcome = PickOutcome::not_ball;
         return pick;
     }
 
-    // Only a window around the click as large as the largest ball is searched, so that a
-    // yellow patch larger than a ball shows as one rather than spreading over the picture.
-    const cv::Rect window = cv::Rect(click.x - largest_ball_radius, click.y - largest_ball_radius,
-                                     2 * largest_ball_radius + 1, 2 * largest_ball_radius + 1) &
-                            cv::Rect(0, 0, hsv.cols, hsv.rows);
-    cv::Mat area = hsv(window).clone();
     cv::Mat patch = cv::Mat::zeros(window.height + 2, window.width + 2, CV_8UC1);
     // Fixed range from the clicked pixel: hue within reach of it and never above the upper
     // bound, saturation and value anywhere above the floors.
