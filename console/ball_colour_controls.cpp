@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int note_height = 34;
+// Clear of the strips the page keeps along the picture's top and bottom edges for the match,
+// the camera and the record.
+constexpr int note_above_bottom = 30;
 constexpr int note_shown_ms = 2500;
 constexpr int number_height = 20;
 const QRect undo_place(470, 570, 100, 26);
@@ -67,7 +70,6 @@ BallColourControls::BallColourControls(QLabel *video_label, const Sliders &slide
 
     note_ = new QLabel(video_label_);
     note_->setObjectName(QStringLiteral("colour_pick_note"));
-    note_->setGeometry(0, 0, video_label_->width(), note_height);
     note_->setAlignment(Qt::AlignCenter);
     note_->setFont(control_font(11));
     note_->setStyleSheet(QStringLiteral("QLabel{color: #FFFFFF; background-color: rgba(82, 37, "
@@ -166,6 +168,9 @@ PickOutcome BallColourControls::click_at(const QPoint &at) {
 }
 
 void BallColourControls::tell(const QString &text) {
+    // Placed as the label is now, whatever size the page gives it.
+    note_->setGeometry(0, video_label_->height() - note_above_bottom - note_height,
+                       video_label_->width(), note_height);
     note_->setText(text);
     note_->show();
     note_->raise();

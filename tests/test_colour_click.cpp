@@ -120,6 +120,7 @@ void ColourClickTest::click_on_the_ball_brings_the_outline_back() {
     QVERIFY2(picked[2] < 230, qPrintable(QString::number(picked[2])));
     QCOMPARE(game->ball_fields().lower_yellow, picked);
     QVERIFY(game.note()->isVisible());
+    QVERIFY(game.video_label()->rect().contains(game.note()->geometry()));
     QVERIFY(game.note()->text().contains(QString::number(picked[2])));
 
     game->update_image(game.frame);

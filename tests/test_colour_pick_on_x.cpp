@@ -19,6 +19,10 @@ namespace {
 const QPointF ball_in_region(215.5, 160.5);
 constexpr double ball_radius_in_region = 14;
 const QSize region_size(420, 320);
+// The page keeps notes of its own along the top and the bottom of the live picture, such as
+// the yellow one that says frames are skipped on a busy machine: counted in no picture.
+constexpr int top_notes = 34;
+constexpr int bottom_notes = 30;
 // Grass far from the ball, the lines and the robots.
 const QPointF grass_in_region(60.5, 250.5);
 
@@ -51,7 +55,7 @@ Seen seen_in_picture(ProgramOnX &program, bool (*of_kind)(QRgb)) {
     // The outline lies on the ball's rim; a little room for the shading that trims its blob.
     const double reach = (ball_radius_in_region + 5) * label.width() / region_size.width();
     Seen seen;
-    for (int y = 0; y < picture.height(); ++y) {
+    for (int y = top_notes; y < picture.height() - bottom_notes; ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             if (of_kind(picture.pixel(x, y))) {
                 const bool near = QLineF(ball, QPointF(x, y)).length() <= reach;
@@ -73,11 +77,13 @@ QImage sliders_shown(ProgramOnX &program) {
     return part(game_page(program, program.display()), program, sliders.adjusted(0, 0, 0, 24));
 }
 
-// Whether a note lies across the top of the live picture: its dark brown band.
+// Whether the colour pick's note lies across the live picture above the bottom notes: its
+// dark brown band.
 bool note_shown(ProgramOnX &program) {
     const QRect label = game_page_rect(program, "video_label");
-    const QImage band = part(game_page(program, program.display()), program,
-                             QRect(label.topLeft() + QPoint(0, 4), QSize(label.width(), 24)));
+    const QImage band =
+        part(game_page(program, program.display()), program,
+             QRect(label.bottomLeft() - QPoint(0, bottom_notes + 30), QSize(label.width(), 24)));
     int brown = 0;
     for (int y = 0; y < band.height(); ++y) {
         for (int x = 0; x < band.width(); ++x) {
@@ -122,10 +128,10 @@ void ColourPickOnXTest::click_on_the_ball_brings_the_outline_back_data() {
     QTest::newRow("brightness 250")
         << QStringList{"--host", "127.0.26.1", "--script", "centre", "--lighting", "gradient"}
         << false;
-    // The default band, which takes a sticker along a touch line rather than the ball.
+    // The default band, which takes a sticker along the lower touch line rather than the ball.
     QTest::newRow("a sticker in view")
         << QStringList{"--host",   "127.0.26.2", "--script", "centre",       "--lighting",
-                       "gradient", "--robots",   "3",        "--distractor", "30"}
+                       "gradient", "--robots",   "4",        "--distractor", "30"}
         << true;
 }
 
