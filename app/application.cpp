@@ -11,6 +11,9 @@
 #include "console/settings_store.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
+#include "tournament/field_publisher.h"
+#include "tournament/tournament_settings.h"
+#include "tournament/tournament_status_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,6 +96,12 @@ int run_application(int argc, char **argv) {
         // Both forms are read and checked before the application object exists, so a broken
         // form ends start-up before anything is shown.
         const StartupInputs inputs = StartupInputs::read(std::move(settings));
+        QString tournament_note;
+        const TournamentSettings tournament =
+            TournamentSettings::load(inputs.memory.settings_file, true, &tournament_note);
+        if (!tournament_note.isEmpty()) {
+            std::cerr << "vexlo-cup: " << tournament_note.toStdString() << std::endl;
+        }
         require_display(argc, argv);
         for (const QString &note : inputs.memory.last_match.notes) {
             std::cerr << "vexlo-cup: " << note.toStdString() << std::endl;
@@ -120,6 +129,16 @@ int run_application(int argc, char **argv) {
         // the window's shutdown.
         const CloseRequestFilter close_requests(widget.get());
         copy->show_on_request(widget.get());
+        // Gone before the page: its last word, "offline", goes out while the window closes.
+        std::unique_ptr<FieldPublisher> publisher;
+        if (tournament.broker) {
+            WindowClass *page = widget->game_page();
+            publisher = std::make_unique<FieldPublisher>(
+                tournament, tournament.field, page->board_state(), UnsentResults::user_folder());
+            QObject::connect(page, &WindowClass::record_line_written, publisher.get(),
+                             &FieldPublisher::record_line);
+            new TournamentStatusView(page->centralWidget(), *publisher);
+        }
         const TerminationSignals termination_signals;
         QObject::connect(&termination_signals, &TerminationSignals::requested, widget.get(),
                          &QWidget::close);

@@ -166,8 +166,8 @@ bool MatchRecord::write(MatchEvent event, const MatchMoment &moment, int team,
     } else if (event == MatchEvent::names) {
         insert_names(line, names_);
     }
-    const bool written =
-        open() && append(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    last_line_ = QJsonDocument(line).toJson(QJsonDocument::Compact);
+    const bool written = open() && append(last_line_ + '\n');
     // Every line but the clock's is worth the wait for the disk: after a power cut the match
     // comes back at its last goal at worst, a few seconds early.
     if (written && event != MatchEvent::clock) {

@@ -53,6 +53,8 @@ public:
                const QDateTime &now = QDateTime::currentDateTime());
 
     bool match_under_way() const { return !path_.isEmpty(); }
+    // The last line written or tried, without its line end; empty before the first.
+    const QByteArray &last_line() const { return last_line_; }
     QString path() const { return path_; }
     // The id of the match under way, or of the last one; unique across fields and runs.
     QString match_id() const { return match_id_; }
@@ -80,6 +82,7 @@ private:
     QString path_; // file of the match under way; empty between matches
     QString match_id_;
     TeamNames names_;
+    QByteArray last_line_;
     QFile file_;
     // The file may end in the middle of a line: a crash, or a write cut short.
     bool may_end_mid_line_ = false;

@@ -183,11 +183,14 @@ bool begun_before(const QString &a, const QString &b) {
     return name_order(a) < name_order(b);
 }
 
+std::optional<MatchRow> read_match_row(const QString &path, QStringList &notes) {
+    return match_row(path, record_lines(path, notes));
+}
+
 MatchTableReading read_match_table(const QString &folder) {
     MatchTableReading reading;
     for (const QString &path : record_files(folder)) {
-        const std::vector<RecordLine> lines = record_lines(path, reading.notes);
-        if (auto row = match_row(path, lines)) {
+        if (auto row = read_match_row(path, reading.notes)) {
             reading.rows.push_back(std::move(*row));
         } else {
             reading.notes.append(

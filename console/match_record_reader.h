@@ -61,6 +61,10 @@ struct MatchTableReading {
     QStringList notes;
 };
 
+// The match of one record file, or nothing when it holds no line of a record; a line that
+// cannot be read is left out, with a note.
+std::optional<MatchRow> read_match_row(const QString &path, QStringList &notes);
+
 // Every match of `folder`, one row each. A line that cannot be read is left out of its
 // match; a file that holds no readable line is left out altogether.
 MatchTableReading read_match_table(const QString &folder);

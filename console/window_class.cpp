@@ -548,8 +548,14 @@ void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
     } else if (event == MatchEvent::start || event == MatchEvent::reset) {
         board_state_.clear_goals();
     }
-    show_record_state(event == MatchEvent::start ? record_->begin(event, moment)
-                                                 : record_->write(event, moment, team_number));
+    // Taken before the line: a line that ends the match closes its file.
+    const QString record = record_->path();
+    const bool begins = event == MatchEvent::start;
+    show_record_state(begins ? record_->begin(event, moment)
+                             : record_->write(event, moment, team_number));
+    if (begins || !record.isEmpty()) {
+        emit record_line_written(record_->last_line(), begins ? record_->path() : record);
+    }
     tell_audience_soon();
 }
 

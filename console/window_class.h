@@ -123,6 +123,9 @@ public slots:
 signals:
     // The operator clicked the status while the camera refuses the login.
     void camera_login_requested();
+    // A line of the match record, as written (or tried) to the file `record`, without its line
+    // end.
+    void record_line_written(const QByteArray &line, const QString &record);
 
 protected:
     // The tooltips and notes again in the language switched to.

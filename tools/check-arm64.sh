@@ -26,7 +26,7 @@ import json, os, shlex, sys
 commands, top, compiler = sys.argv[1:4]
 for entry in json.load(open(commands)):
     path = os.path.relpath(entry["file"], top)
-    if path.split("/")[0] not in ("app", "camera", "common", "console", "vision", "resources"):
+    if path.split("/")[0] not in ("app", "camera", "common", "console", "tournament", "vision", "resources"):
         continue
     words = shlex.split(entry["command"])
     flags, i = [], 1

@@ -10,7 +10,7 @@ if [[ ! -e "$widgets_dir/QWidget" ]]; then
 fi
 
 # From the bottom up. A folder includes its own headers and those of lower layers only.
-declare -A layer=([common]=0 [resources]=0 [vision]=1 [camera]=2 [console]=3 [app]=4)
+declare -A layer=([common]=0 [resources]=0 [vision]=1 [camera]=2 [console]=3 [tournament]=4 [app]=5)
 status=0
 for folder in "${!layer[@]}"; do
   while IFS=: read -r file line text; do

@@ -16,6 +16,9 @@ packages=(
   # Sound: the effects and their back-ends; a private sound server, recording and measuring
   # for the tests.
   qtmultimedia5-dev libqt5multimedia5-plugins pulseaudio pulseaudio-utils sox
+  # Tournaments: the client library the fields and the central table talk through, and the
+  # broker the tests start for themselves.
+  libmosquitto-dev mosquitto
 )
 
 declare -A installed=()

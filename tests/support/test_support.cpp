@@ -65,8 +65,8 @@ void copy_forms_into(const QString &dir) {
 
 QProcessEnvironment program_environment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"VEXLO_CAM_HOST", "VEXLO_CAM_ID", "VEXLO_CAM_PASS", "VEXLO_BOARD_LISTEN"}) {
+    for (const char *name : {"VEXLO_CAM_HOST", "VEXLO_CAM_ID", "VEXLO_CAM_PASS",
+                             "VEXLO_BOARD_LISTEN", "VEXLO_TOURNAMENT_BROKER", "VEXLO_FIELD"}) {
         environment.remove(QString::fromLatin1(name));
     }
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
