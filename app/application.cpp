@@ -8,10 +8,14 @@
 #include "camera/library_logging.h"
 #include "camera/sub_window.h"
 #include "common/termination_signals.h"
+#include "console/audience_controls.h"
+#include "console/board_server.h"
 #include "console/settings_store.h"
 #include "console/window_class.h"
 #include "resources/artwork.h"
+#include "tournament/central_results.h"
 #include "tournament/field_publisher.h"
+#include "tournament/results_window.h"
 #include "tournament/tournament_settings.h"
 #include "tournament/tournament_status_view.h"
 
@@ -31,6 +35,87 @@ namespace {
 QString installed_forms_folder() {
     const QFileInfo program(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     return program.absoluteDir().filePath(QStringLiteral(VEXLO_FORMS_FROM_PROGRAM));
+}
+
+// Before the application object.
+void choose_platform_parts() {
+    // The window is drawn by the processor alone. Left to itself, Qt's X platform opens
+    // OpenGL at start-up, which maps a software renderer and its shader compiler into the
+    // process, some 50 MB never used.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    // Qt's own event loop rather than GLib's, which nothing in the program needs: GLib's
+    // is woken again for every event posted to the window's thread, and each camera frame
+    // posts two, while Qt's is woken once until it has run.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
+}
+
+bool asks_for(int argc, char **argv, const char *option) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The central table of a tournament: no camera, one window, and the same as a page.
+int run_results_window(int argc, char **argv) {
+    try {
+        QString note;
+        const TournamentSettings settings =
+            TournamentSettings::load(SettingsStore::user_file(), false, &note);
+        if (!note.isEmpty()) {
+            std::cerr << "vexlo-cup: " << note.toStdString() << std::endl;
+        }
+        if (!settings.broker) {
+            throw StartupError(QStringLiteral("--results needs the tournament's broker: "
+                                              "VEXLO_TOURNAMENT_BROKER=mqtt://HOST:PORT, or "
+                                              "broker= under [tournament] in %1")
+                                   .arg(SettingsStore::user_file())
+                                   .toStdString());
+        }
+        ListenAddress at{QHostAddress::Any, AudienceControls::default_port};
+        const QString listen = qEnvironmentVariable("VEXLO_BOARD_LISTEN");
+        if (!listen.isEmpty()) {
+            const std::optional<ListenAddress> given = parse_listen_address(listen);
+            if (!given) {
+                throw StartupError(QStringLiteral("VEXLO_BOARD_LISTEN='%1' is not ADDRESS:PORT, as "
+                                                  "127.0.0.1:8080")
+                                       .arg(listen)
+                                       .toStdString());
+            }
+            at = *given;
+        }
+        require_display(argc, argv);
+        choose_platform_parts();
+        QApplication app(argc, argv);
+        CentralResults results(settings, CentralTable::user_archive());
+        BoardServer server(results);
+        QString page;
+        if (server.listen(at)) {
+            page = QStringLiteral("Page: ") + page_url(server.address());
+        } else {
+            page = QStringLiteral("No page: port %1 is in use").arg(at.port);
+            std::cerr << "vexlo-cup: the results page cannot listen on "
+                      << at.address.toString().toStdString() << ':' << at.port << ": "
+                      << server.error().toStdString() << std::endl;
+        }
+        ResultsWindow window(results, page);
+        window.resize(1366, 768);
+        const TerminationSignals termination_signals;
+        QObject::connect(&termination_signals, &TerminationSignals::requested, &window,
+                         &QWidget::close);
+        window.show();
+        app.exec();
+        return 0;
+    } catch (const StartupError &error) {
+        std::cerr << "vexlo-cup: " << error.what() << std::endl;
+        return 1;
+    }
 }
 
 } // namespace
@@ -77,6 +162,9 @@ int run_application(int argc, char **argv) {
     // Every frame is handled in the window's thread, one at a time, on images too small to
     // gain from splitting: with no worker pool, no idle threads wake and spin on each frame.
     cv::setNumThreads(0);
+    if (asks_for(argc, argv, "--results")) {
+        return run_results_window(argc, argv);
+    }
     GameFlags flags;
     flags.clear();
     try {
@@ -106,18 +194,7 @@ int run_application(int argc, char **argv) {
         for (const QString &note : inputs.memory.last_match.notes) {
             std::cerr << "vexlo-cup: " << note.toStdString() << std::endl;
         }
-        // The window is drawn by the processor alone. Left to itself, Qt's X platform opens
-        // OpenGL at start-up, which maps a software renderer and its shader compiler into the
-        // process, some 50 MB never used.
-        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-            qputenv("QT_XCB_GL_INTEGRATION", "none");
-        }
-        // Qt's own event loop rather than GLib's, which nothing in the program needs: GLib's
-        // is woken again for every event posted to the window's thread, and each camera frame
-        // posts two, while Qt's is woken once until it has run.
-        if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
-            qputenv("QT_NO_GLIB", "1");
-        }
+        choose_platform_parts();
         QApplication app(argc, argv);
         const std::unique_ptr<MainStack> widget = build_main_window(flags, inputs);
         // One line, and the page's mark: the match goes on without sound.

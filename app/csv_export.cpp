@@ -3,6 +3,7 @@
 #include "common/match_table.h"
 #include "console/match_record.h"
 #include "console/match_record_reader.h"
+#include "tournament/central_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,10 +16,20 @@ int export_csv(const QStringList &arguments, std::ostream &out, std::ostream &er
             << arguments.size() << std::endl;
         return 2;
     }
+    // The central table of a tournament of this user, which keeps its results in a file.
+    const bool central_table = arguments == QStringList{QStringLiteral("--results")};
     const QString folder = arguments.isEmpty() ? MatchRecord::user_folder() : arguments.first();
     const QFileInfo found(folder);
-    // The user's own folder appears with the first match: until then the table is empty.
-    if (!arguments.isEmpty() || found.exists()) {
+    std::vector<MatchRow> rows;
+    if (central_table) {
+        const CentralTable table(CentralTable::user_archive());
+        if (!table.archive_error().isEmpty()) {
+            err << "vexlo-cup: " << table.archive_error().toStdString() << std::endl;
+            return 1;
+        }
+        rows = table.results();
+    } else if (!arguments.isEmpty() || found.exists()) {
+        // The user's own folder appears with the first match: until then the table is empty.
         if (!found.isDir() || !found.isReadable() || !found.isExecutable()) {
             err << "vexlo-cup: " << folder.toStdString()
                 << (found.exists() ? " cannot be read as a folder of match records"
@@ -27,11 +38,14 @@ int export_csv(const QStringList &arguments, std::ostream &out, std::ostream &er
             return 1;
         }
     }
-    const MatchTableReading table = read_match_table(folder);
-    for (const QString &note : table.notes) {
-        err << "vexlo-cup: " << note.toStdString() << '\n';
+    if (!central_table) {
+        const MatchTableReading table = read_match_table(folder);
+        for (const QString &note : table.notes) {
+            err << "vexlo-cup: " << note.toStdString() << '\n';
+        }
+        rows = table.rows;
     }
-    const QByteArray csv = match_table_csv(table.rows);
+    const QByteArray csv = match_table_csv(rows);
     out.write(csv.constData(), csv.size());
     out.flush();
     if (!out) {

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <iterator>
+
 namespace {
 
 const char *const phase_names[] = {"idle",   "waiting", "kickoff", "playing",
@@ -16,6 +18,15 @@ const char *const team2_colours[] = {"blue", "green", "orange", "white"};
 
 QString board_phase_name(BoardPhase phase) {
     return QString::fromLatin1(phase_names[static_cast<int>(phase)]);
+}
+
+std::optional<BoardPhase> board_phase_named(const QString &name) {
+    for (int i = 0; i < int(std::size(phase_names)); ++i) {
+        if (name == QLatin1String(phase_names[i])) {
+            return static_cast<BoardPhase>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 BoardPhase board_phase(const GameFlags &flags, RefereeState referee, bool kickoff_shown) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The match as the room watching it sees it: the operator's codes folded into the turns an
 // audience follows.
@@ -23,8 +24,9 @@ enum class BoardPhase {
     result,  // the time ran out; the scores stand until a reset
 };
 
-// The phase as the feed names it.
+// The phase as the feed names it, and the phase of a name; nothing for a name of none.
 QString board_phase_name(BoardPhase phase);
+std::optional<BoardPhase> board_phase_named(const QString &name);
 
 // Which turn the match is in. `kickoff_shown`: the kick-off is still announced, the ball has
 // not left the centre circle yet.

@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -31,22 +30,6 @@ const QString button_style = QStringLiteral(
     "QPushButton{color: #522500; background-color: #FFFFFF; border: 3px solid #FFEC67;"
     " border-radius: 14px;}"
     "QPushButton:checked{color: #FFFFFF; background-color: #45D16B; border-color: #2FA14F;}");
-
-QString machine_address() {
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        const auto flags = interface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-            (flags & QNetworkInterface::IsLoopBack)) {
-            continue;
-        }
-        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
-                return entry.ip().toString();
-            }
-        }
-    }
-    return QStringLiteral("127.0.0.1");
-}
 
 QPushButton *make_button(QWidget *parent, const char *name, const QString &text, const QRect &at) {
     auto *button = new QPushButton(text, parent);
@@ -216,13 +199,5 @@ void AudienceControls::set_live_page(bool on) {
 }
 
 QString AudienceControls::page_address() const {
-    const ListenAddress at = server_.address();
-    const bool everywhere = at.address == QHostAddress::Any ||
-                            at.address == QHostAddress::AnyIPv4 ||
-                            at.address == QHostAddress::AnyIPv6;
-    QString host = everywhere ? machine_address() : at.address.toString();
-    if (host.contains(QLatin1Char(':'))) {
-        host = QLatin1Char('[') + host + QLatin1Char(']');
-    }
-    return QStringLiteral("http://%1:%2/").arg(host).arg(at.port);
+    return page_url(server_.address());
 }

@@ -4,6 +4,7 @@
 #include "console/match_record_reader.h"
 
 #include <QFile>
+#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -96,7 +97,34 @@ QByteArray match_rows(const QList<PlayedMatch> &matches) {
     return rows.toUtf8();
 }
 
+QString machine_address() {
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack)) {
+            continue;
+        }
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+                return entry.ip().toString();
+            }
+        }
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
 } // namespace
+
+QString page_url(const ListenAddress &at) {
+    const bool everywhere = at.address == QHostAddress::Any ||
+                            at.address == QHostAddress::AnyIPv4 ||
+                            at.address == QHostAddress::AnyIPv6;
+    QString host = everywhere ? machine_address() : at.address.toString();
+    if (host.contains(QLatin1Char(':'))) {
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    }
+    return QStringLiteral("http://%1:%2/").arg(host).arg(at.port);
+}
 
 std::optional<ListenAddress> parse_listen_address(const QString &text) {
     static const QRegularExpression form(
@@ -113,16 +141,35 @@ std::optional<ListenAddress> parse_listen_address(const QString &text) {
     return ListenAddress{address, static_cast<quint16>(port)};
 }
 
+MatchFeed::MatchFeed(const BoardState &state, QString record_folder, QObject *parent)
+    : LiveFeed(parent), state_(state), record_folder_(std::move(record_folder)) {
+    register_board_page();
+    connect(&state_, &BoardState::changed, this, &LiveFeed::changed);
+}
+
+QByteArray MatchFeed::feed_text() const {
+    return state_.json_text();
+}
+
 BoardServer::BoardServer(const BoardState &state, QString record_folder, int least_gap_ms,
                          QObject *parent)
-    : QObject(parent), state_(state), record_folder_(std::move(record_folder)),
-      least_gap_ms_(least_gap_ms),
-      websockets_(new QWebSocketServer(QStringLiteral("vexlo-cup"), QWebSocketServer::NonSecureMode,
-                                       this)) {
+    : QObject(parent), own_feed_(std::make_unique<MatchFeed>(state, std::move(record_folder))),
+      feed_(*own_feed_), least_gap_ms_(least_gap_ms) {
+    set_up();
+}
+
+BoardServer::BoardServer(const LiveFeed &feed, int least_gap_ms, QObject *parent)
+    : QObject(parent), feed_(feed), least_gap_ms_(least_gap_ms) {
+    set_up();
+}
+
+void BoardServer::set_up() {
     register_board_page();
+    websockets_ =
+        new QWebSocketServer(QStringLiteral("vexlo-cup"), QWebSocketServer::NonSecureMode, this);
     connect(&tcp_, &QTcpServer::newConnection, this, &BoardServer::take_connection);
     connect(websockets_, &QWebSocketServer::newConnection, this, &BoardServer::take_client);
-    connect(&state_, &BoardState::changed, this, &BoardServer::state_changed);
+    connect(&feed_, &LiveFeed::changed, this, &BoardServer::state_changed);
     gap_timer_.setSingleShot(true);
     connect(&gap_timer_, &QTimer::timeout, this, &BoardServer::send_to_all);
     tick_timer_.setInterval(tick_ms);
@@ -209,7 +256,8 @@ void BoardServer::read_request(QTcpSocket *socket) {
         answer(socket, "400 Bad Request", "text/plain", "Bad request\n");
         return;
     }
-    const bool known = head->path == "/" || head->path == "/state.json" || head->path == "/ws";
+    const bool known = head->path == "/" || head->path == "/state.json" ||
+                       head->path == "/feed.js" || head->path == "/ws";
     if (!known) {
         answer(socket, "404 Not Found", "text/plain", "Not found\n");
     } else if (head->method != "GET") {
@@ -218,9 +266,11 @@ void BoardServer::read_request(QTcpSocket *socket) {
         answer(socket, "426 Upgrade Required", "text/plain", "WebSocket only\n",
                "Upgrade: websocket\r\n");
     } else if (head->path == "/state.json") {
-        answer(socket, "200 OK", "application/json", state_.json_text());
+        answer(socket, "200 OK", "application/json", feed_.feed_text());
+    } else if (head->path == "/feed.js") {
+        answer(socket, "200 OK", "text/javascript; charset=utf-8", feed_script());
     } else {
-        answer(socket, "200 OK", "text/html; charset=utf-8", page());
+        answer(socket, "200 OK", "text/html; charset=utf-8", feed_.page());
     }
 }
 
@@ -234,7 +284,12 @@ void BoardServer::answer(QTcpSocket *socket, const QByteArray &status, const QBy
     socket->disconnectFromHost();
 }
 
-QByteArray BoardServer::page() const {
+QByteArray BoardServer::feed_script() {
+    QFile file(QStringLiteral(":/board/feed.js"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray MatchFeed::page() const {
     QFile file(QStringLiteral(":/board/page.html"));
     if (!file.open(QIODevice::ReadOnly)) {
         return "<!DOCTYPE html><title>AI Vexlo Cup</title><p>The page is missing.</p>";
@@ -259,11 +314,11 @@ void BoardServer::take_client() {
         connect(socket, &QWebSocket::bytesWritten, this, [this, socket] {
             for (Client &client : clients_) {
                 if (client.socket == socket && client.behind && socket->bytesToWrite() == 0) {
-                    send_to(client, state_.json_text());
+                    send_to(client, feed_.feed_text());
                 }
             }
         });
-        send_to(clients_.last(), state_.json_text());
+        send_to(clients_.last(), feed_.feed_text());
     }
 }
 
@@ -294,7 +349,7 @@ void BoardServer::send_to_all() {
     if (clients_.isEmpty()) {
         return;
     }
-    const QByteArray text = state_.json_text();
+    const QByteArray text = feed_.feed_text();
     for (Client &client : clients_) {
         send_to(client, text);
     }

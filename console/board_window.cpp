@@ -53,7 +53,10 @@ void BoardWindow::show_live_page(const QString &address, const QImage &qr) {
 }
 
 QString BoardWindow::phase_words(const BoardState &state) {
-    const BoardView &view = state.view();
+    return phase_words(state.view());
+}
+
+QString BoardWindow::phase_words(const BoardView &view) {
     switch (view.phase) {
     case BoardPhase::idle:
         return tr("Waiting for the match");

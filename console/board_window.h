@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BoardState;
+struct BoardView;
 class QScreen;
 
 // The audience's board, a window of its own for a projector: both teams in their colours,
@@ -21,6 +22,7 @@ public:
     void show_live_page(const QString &address, const QImage &qr);
     // The words for the turn the match is in, as the board shows them.
     static QString phase_words(const BoardState &state);
+    static QString phase_words(const BoardView &view);
 
 signals:
     // Shown, hidden, full screen or not, or on another screen.

@@ -322,7 +322,10 @@ void BoardServerTest::refused_methods_and_paths_data() {
     QTest::newRow("GET /") << "GET /" + tail << QByteArray("200 OK");
     QTest::newRow("GET /state.json with a query")
         << "GET /state.json?t=1" + tail << QByteArray("200 OK");
+    QTest::newRow("GET /feed.js") << "GET /feed.js" + tail << QByteArray("200 OK");
     QTest::newRow("POST /") << "POST /" + tail << QByteArray("405 Method Not Allowed");
+    QTest::newRow("POST /feed.js")
+        << "POST /feed.js" + tail << QByteArray("405 Method Not Allowed");
     QTest::newRow("PUT /state.json")
         << "PUT /state.json" + tail << QByteArray("405 Method Not Allowed");
     QTest::newRow("DELETE /ws") << "DELETE /ws" + tail << QByteArray("405 Method Not Allowed");
@@ -352,6 +355,9 @@ void BoardServerTest::refused_methods_and_paths() {
     QVERIFY(s.start());
     const QByteArray answer = exchange(s.port(), request);
     QCOMPARE(status_of(answer), "HTTP/1.1 " + status);
+    if (request.startsWith("GET /feed.js")) {
+        QVERIFY(answer.contains("function followFeed(show)"));
+    }
     if (status.startsWith("405")) {
         QVERIFY(answer.contains("\r\nAllow: GET\r\n"));
     }

@@ -47,14 +47,14 @@ void ProgramOnX::set_environment(const QString &name, const QString &value) {
     process_.setProcessEnvironment(environment);
 }
 
-bool ProgramOnX::start(int timeout_ms) {
-    process_.start(program_path(), QStringList{});
+bool ProgramOnX::start(int timeout_ms, const QString &title) {
+    process_.start(program_path(), arguments_);
     if (!process_.waitForStarted(timeout_ms)) {
         return false;
     }
     return wait_until(
-        [this] {
-            main_window_ = windows_.find_titled(QStringLiteral("AI Vexlo Cup"));
+        [&] {
+            main_window_ = windows_.find_titled(title);
             return main_window_.id != 0;
         },
         timeout_ms);

@@ -33,8 +33,10 @@ public:
     }
     // One more variable of the program's environment, before start.
     void set_environment(const QString &name, const QString &value);
-    // True once the window titled "AI Vexlo Cup" is on screen.
-    bool start(int timeout_ms = 20000);
+    // The command line, before start; none by default.
+    void set_arguments(const QStringList &arguments) { arguments_ = arguments; }
+    // True once the window titled `title` is on screen.
+    bool start(int timeout_ms = 20000, const QString &title = QStringLiteral("AI Vexlo Cup"));
     const TopLevelWindow &main_window() const { return main_window_; }
     const QString &display() const { return display_; }
     const XWindows &windows() const { return windows_; }
@@ -72,6 +74,7 @@ private:
     QTemporaryDir dir_;
     QString home_;
     QProcess process_;
+    QStringList arguments_;
     XWindows windows_;
     TopLevelWindow main_window_;
     QByteArray out_;

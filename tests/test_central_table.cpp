@@ -1,0 +1,209 @@
+// The central table without a broker: what each field's message does to it, the warning of
+// two programs under one field name, results taken once and acknowledged, kept across a
+// restart, and outside input that changes nothing.
+#include "tests/support/test_support.h"
+#include "tournament/central_table.h"
+#include "tournament/tournament_payloads.h"
+#include "tournament/tournament_topics.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace test_support;
+using tournament_topics::Kind;
+
+namespace {
+
+QString topic(const QString &field, Kind kind) {
+    return tournament_topics::field_topic(field, kind);
+}
+
+QByteArray state_of_run(const QString &run, int team1, int team2) {
+    return QJsonDocument(QJsonObject{
+                             {"v", 1},
+                             {"phase", "playing"},
+                             {"left", 125},
+                             {"running", true},
+                             {"scorer", 1},
+                             {"camera", "live"},
+                             {"teams", QJsonArray{QJsonObject{{"score", team1}, {"name", "Tigers"}},
+                                                  QJsonObject{{"score", team2}, {"name", ""}}}},
+                             {"run", run},
+                         })
+        .toJson(QJsonDocument::Compact);
+}
+
+MatchRow a_result(const QString &id) {
+    MatchRow result;
+    result.match_id = id;
+    result.field = QStringLiteral("A");
+    result.started = QDateTime::fromString("2026-05-09T10:00:01.250+01:00", Qt::ISODateWithMs);
+    result.ended = result.started.addSecs(300);
+    result.names = {QStringLiteral("Tigers"), QString()};
+    result.scores = {2, 1};
+    result.goals = 3;
+    result.status = MatchStatus::complete;
+    return result;
+}
+
+} // namespace
+
+class CentralTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void presence_and_rivals_data();
+    void presence_and_rivals();
+    void a_state_shows_on_its_card();
+    void results_are_taken_once_and_acknowledged();
+    void results_are_kept_across_a_restart();
+    void outside_input_changes_nothing_data();
+    void outside_input_changes_nothing();
+};
+
+void CentralTableTest::presence_and_rivals_data() {
+    // Each step: "on R" or "off R" for a presence, "state R" for a state of run R.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("claimed_twice");
+    QTest::newRow("online") << QStringList{"on r1"} << true << false;
+    QTest::newRow("goodbye") << QStringList{"on r1", "off r1"} << false << false;
+    QTest::newRow("restarted") << QStringList{"on r1", "off r1", "on r2", "state r2"} << true
+                               << false;
+    QTest::newRow("same run again") << QStringList{"on r1", "on r1", "state r1"} << true << false;
+    QTest::newRow("two at once") << QStringList{"on r1", "on r2"} << true << true;
+    QTest::newRow("the earlier one goes")
+        << QStringList{"on r1", "on r2", "off r1"} << true << false;
+    QTest::newRow("the later one goes") << QStringList{"on r1", "on r2", "off r2"} << true << false;
+    QTest::newRow("both go") << QStringList{"on r1", "on r2", "off r2", "off r1"} << false << false;
+    QTest::newRow("another run's state while online")
+        << QStringList{"on r1", "state r2"} << true << true;
+    QTest::newRow("an old run's state while offline")
+        << QStringList{"state r1", "on r2"} << true << false;
+}
+
+void CentralTableTest::presence_and_rivals() {
+    QFETCH(QStringList, steps);
+    QFETCH(bool, online);
+    QFETCH(bool, claimed_twice);
+    QTemporaryDir dir;
+    CentralTable table(dir.filePath(QStringLiteral("results.jsonl")));
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const CentralTable::Taken taken =
+            words[0] == QLatin1String("state")
+                ? table.take(topic("A", Kind::state), state_of_run(words[1], 1, 0))
+                : table.take(topic("A", Kind::online),
+                             presence_payload({words[0] == QLatin1String("on"), words[1]}));
+        QVERIFY(taken.changed);
+        QVERIFY(taken.acknowledge_field.isEmpty());
+    }
+    const FieldCard card = table.fields().cards().value(QStringLiteral("A"));
+    QCOMPARE(card.online, online);
+    QCOMPARE(card.claimed_twice(), claimed_twice);
+}
+
+void CentralTableTest::a_state_shows_on_its_card() {
+    QTemporaryDir dir;
+    CentralTable table(dir.filePath(QStringLiteral("results.jsonl")));
+    QVERIFY(
+        table.take(topic(QStringLiteral("경기장"), Kind::state), state_of_run("r", 3, 2)).changed);
+    const FieldCard card = table.fields().cards().value(QStringLiteral("경기장"));
+    QVERIFY(card.has_state);
+    QCOMPARE(card.view.phase, BoardPhase::playing);
+    QCOMPARE(card.view.seconds_left, 125);
+    QCOMPARE(card.view.scores, (std::array<int, 2>{3, 2}));
+    QCOMPARE(card.view.names[0], QStringLiteral("Tigers"));
+    // Events are the record's lines: the card follows the state alone.
+    QVERIFY(
+        !table.take(topic(QStringLiteral("경기장"), Kind::event), "{\"event\":\"goal\"}").changed);
+    const QJsonObject shown = table.json().value("fields").toArray().at(0).toObject();
+    QCOMPARE(shown.value("name").toString(), QStringLiteral("경기장"));
+    QCOMPARE(shown.value("scores").toArray(), (QJsonArray{3, 2}));
+}
+
+void CentralTableTest::results_are_taken_once_and_acknowledged() {
+    QTemporaryDir dir;
+    CentralTable table(dir.filePath(QStringLiteral("results.jsonl")));
+    const QByteArray payload = result_payload(a_result(QStringLiteral("A-1")));
+    CentralTable::Taken taken = table.take(topic("A", Kind::result), payload);
+    QVERIFY(taken.changed);
+    QCOMPARE(taken.acknowledge_field, QStringLiteral("A"));
+    QCOMPARE(taken.match_id, QStringLiteral("A-1"));
+    // Sent again, because the acknowledgement was lost: acknowledged again, listed once.
+    taken = table.take(topic("A", Kind::result), payload);
+    QVERIFY(!taken.changed);
+    QCOMPARE(taken.match_id, QStringLiteral("A-1"));
+    QCOMPARE(int(table.results().size()), 1);
+    // The field is the topic's, whatever the payload says.
+    taken = table.take(topic("B", Kind::result), result_payload(a_result(QStringLiteral("B-1"))));
+    QCOMPARE(taken.acknowledge_field, QStringLiteral("B"));
+    QCOMPARE(table.results().back().field, QStringLiteral("B"));
+    QCOMPARE(int(table.results().size()), 2);
+}
+
+void CentralTableTest::results_are_kept_across_a_restart() {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("tournament/results.jsonl"));
+    {
+        CentralTable table(archive);
+        table.take(topic("A", Kind::result), result_payload(a_result(QStringLiteral("A-1"))));
+        table.take(topic("A", Kind::result), result_payload(a_result(QStringLiteral("A-2"))));
+    }
+    // A write cut short by a crash, after the two.
+    QFile file(archive);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("{\"match_id\":\"A-");
+    file.close();
+    {
+        CentralTable table(archive);
+        QCOMPARE(int(table.results().size()), 2);
+        QCOMPARE(result_payload(table.results()[0]), result_payload(a_result("A-1")));
+        // Already kept: acknowledged, not taken again.
+        const CentralTable::Taken again =
+            table.take(topic("A", Kind::result), result_payload(a_result(QStringLiteral("A-2"))));
+        QVERIFY(!again.changed);
+        QCOMPARE(again.match_id, QStringLiteral("A-2"));
+        QVERIFY(table.take(topic("A", Kind::result), result_payload(a_result("A-3"))).changed);
+    }
+    CentralTable table(archive);
+    QCOMPARE(int(table.results().size()), 3);
+    QCOMPARE(table.results().back().match_id, QStringLiteral("A-3"));
+}
+
+void CentralTableTest::outside_input_changes_nothing_data() {
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("a state that is not JSON") << topic("A", Kind::state) << QByteArray("{");
+    QTest::newRow("a state of an unknown phase")
+        << topic("A", Kind::state)
+        << QByteArray(R"({"phase":"halftime","teams":[{"score":1},{"score":0}]})");
+    QTest::newRow("a state of one team")
+        << topic("A", Kind::state) << QByteArray(R"({"phase":"idle","teams":[{"score":1}]})");
+    QTest::newRow("a bare online") << topic("A", Kind::online) << QByteArray("online");
+    QTest::newRow("a result without its id")
+        << topic("A", Kind::result) << QByteArray(R"({"score1":1,"score2":0})");
+    QTest::newRow("a field with a blank at the end")
+        << topic("A ", Kind::online) << presence_payload({true, "r"});
+    QTest::newRow("not a field's topic")
+        << QStringLiteral("vexlo/v1/central/online") << presence_payload({true, "r"});
+    QTest::newRow("far too large")
+        << topic("A", Kind::state)
+        << QByteArray(CentralTable::largest_payload + 1, ' ') + state_of_run("r", 1, 0);
+}
+
+void CentralTableTest::outside_input_changes_nothing() {
+    QFETCH(QString, topic);
+    QFETCH(QByteArray, payload);
+    QTemporaryDir dir;
+    CentralTable table(dir.filePath(QStringLiteral("results.jsonl")));
+    const CentralTable::Taken taken = table.take(topic, payload);
+    QVERIFY(!taken.changed);
+    QVERIFY(taken.acknowledge_field.isEmpty());
+    QVERIFY(table.fields().cards().isEmpty());
+    QVERIFY(table.results().empty());
+}
+
+QTEST_GUILESS_MAIN(CentralTableTest)
+#include "test_central_table.moc"

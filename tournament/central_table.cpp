@@ -1,0 +1,113 @@
+#include "tournament/central_table.h"
+
+#include "common/regular_file.h"
+#include "common/startup_error.h"
+#include "tournament/tournament_topics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <utility>
+
+using tournament_topics::Kind;
+
+QString CentralTable::user_archive() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/tournament/results.jsonl");
+}
+
+CentralTable::CentralTable(QString archive) : archive_(std::move(archive)) {
+    std::optional<QByteArray> text;
+    try {
+        text = read_regular_file(archive_, qint64(most_results) * largest_payload);
+    } catch (const StartupError &error) {
+        archive_error_ = QString::fromStdString(error.what());
+    }
+    if (!text) {
+        return;
+    }
+    may_end_mid_line_ = !text->isEmpty() && !text->endsWith('\n');
+    for (const QByteArray &line : text->split('\n')) {
+        const std::optional<MatchRow> result = parse_result_payload(line);
+        if (result && !ids_.contains(result->match_id)) {
+            ids_.insert(result->match_id);
+            results_.push_back(*result);
+        }
+    }
+}
+
+CentralTable::Taken CentralTable::take(const QString &topic, const QByteArray &payload) {
+    const std::optional<tournament_topics::FieldTopic> from =
+        tournament_topics::parse_field_topic(topic);
+    if (!from || payload.size() > largest_payload ||
+        !tournament_topics::field_name_problem(from->field).isEmpty()) {
+        return {};
+    }
+    switch (from->kind) {
+    case Kind::state:
+        return {fields_.take_state(from->field, payload), {}, {}};
+    case Kind::online:
+        return {fields_.take_presence(from->field, payload), {}, {}};
+    case Kind::result:
+        return take_result(from->field, payload);
+    case Kind::event:
+        break;
+    }
+    return {};
+}
+
+CentralTable::Taken CentralTable::take_result(const QString &field, const QByteArray &payload) {
+    std::optional<MatchRow> result = parse_result_payload(payload);
+    if (!result) {
+        return {};
+    }
+    // Whatever the payload says, it came from this field.
+    result->field = field;
+    if (ids_.contains(result->match_id)) {
+        // Sent again: the acknowledgement was lost, or the field restarted before it came.
+        return {false, field, result->match_id};
+    }
+    if (int(results_.size()) >= most_results || !keep(result_payload(*result))) {
+        return {};
+    }
+    ids_.insert(result->match_id);
+    results_.push_back(*result);
+    return {true, field, result->match_id};
+}
+
+bool CentralTable::keep(const QByteArray &line) {
+    if (!QDir().mkpath(QFileInfo(archive_).absolutePath())) {
+        archive_error_ = QStringLiteral("cannot create the folder of ") + archive_;
+        return false;
+    }
+    QFile file(archive_);
+    // A line after a torn one starts on a line of its own, so that both stay readable.
+    const QByteArray bytes = (may_end_mid_line_ ? "\n" : "") + line + '\n';
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
+        !file.flush() || ::fdatasync(file.handle()) != 0) {
+        archive_error_ = QStringLiteral("cannot write %1: %2").arg(archive_, file.errorString());
+        may_end_mid_line_ = true;
+        return false;
+    }
+    may_end_mid_line_ = false;
+    archive_error_.clear();
+    return true;
+}
+
+QJsonObject CentralTable::json() const {
+    QJsonArray results;
+    for (const MatchRow &result : results_) {
+        results.append(QJsonDocument::fromJson(result_payload(result)).object());
+    }
+    return {
+        {QStringLiteral("v"), 1},
+        {QStringLiteral("fields"), fields_.json()},
+        {QStringLiteral("results"), results},
+    };
+}
