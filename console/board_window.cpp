@@ -120,7 +120,14 @@ void BoardWindow::paintEvent(QPaintEvent *) {
         if (!view.names[team].isEmpty()) {
             const QRect name_room(box.x() + margin, score_top, box.width() - 2 * margin,
                                   unit * 2 / 3);
-            painter.setFont(font_of(unit / 2));
+            // Smaller letters for a long name, down to half the size, before it is cut short.
+            int letters = unit / 2;
+            while (letters > unit / 4 &&
+                   QFontMetrics(font_of(letters)).horizontalAdvance(view.names[team]) >
+                       name_room.width()) {
+                --letters;
+            }
+            painter.setFont(font_of(letters));
             painter.drawText(name_room, Qt::AlignCenter,
                              painter.fontMetrics().elidedText(view.names[team], Qt::ElideRight,
                                                               name_room.width()));
