@@ -137,8 +137,6 @@ std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInpu
     auto subWindow = std::make_unique<SubWindowClass>(inputs.camera_form, inputs.settings);
     auto myWindow = std::make_unique<WindowClass>(inputs.game_form, flags, inputs.memory);
     widget->add_pages(subWindow.release(), myWindow.release());
-    widget->setFixedHeight(768);
-    widget->setFixedWidth(1366);
     widget->setWindowTitle(QStringLiteral("AI Vexlo Cup"));
     return widget;
 }
@@ -219,7 +217,7 @@ int run_application(int argc, char **argv) {
         const TerminationSignals termination_signals;
         QObject::connect(&termination_signals, &TerminationSignals::requested, widget.get(),
                          &QWidget::close);
-        widget->show();
+        widget->show_at_start();
         app.exec();
         return 0;
     } catch (const StartupError &error) {

@@ -23,7 +23,7 @@ struct StartupInputs {
     static StartupInputs read(CameraSettings settings = CameraSettings::load());
 };
 
-// Builds the window with both pages, fixed at 1366 x 768, titled, not yet shown.
+// Builds the window with both pages, 1366 x 768 until it is resized, titled, not yet shown.
 // Throws StartupError when a form lacks a widget or holds it as another kind.
 std::unique_ptr<MainStack> build_main_window(GameFlags &flags, const StartupInputs &inputs);
 

@@ -6,14 +6,53 @@
 #include "console/link_status_text.h"
 #include "console/window_class.h"
 
+#include "resources/artwork.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+
+#include <algorithm>
 
 #include <iostream>
 
+namespace {
+
+const QString full_screen_key = QStringLiteral("window/full_screen");
+
+} // namespace
+
 MainStack::MainStack(Language language, const QString &settings_file)
-    : QStackedWidget(nullptr), settings_file_(settings_file), language_(language) {}
+    : QGraphicsView(static_cast<QWidget *>(nullptr)), settings_file_(settings_file),
+      language_(language) {
+    auto *scene = new QGraphicsScene(this);
+    scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(design_size)));
+    setScene(scene);
+    pages_ = new QStackedWidget;
+    pages_->setFixedSize(design_size);
+    proxy_ = scene->addWidget(pages_);
+    // The page is all there is: no frame, no scroll bars, nothing to scroll to.
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignCenter);
+    // Words and shapes are drawn at the window's own resolution; pictures are smoothed.
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                   QPainter::SmoothPixmapTransform);
+    setMinimumSize(smallest_size);
+    resize(design_size);
+    connect(pages_, &QStackedWidget::currentChanged, this, &MainStack::take_page_colour);
+    auto *full_screen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(full_screen, &QShortcut::activated, this, &MainStack::toggle_full_screen);
+}
 
 MainStack::~MainStack() {
     // The language switch goes after this, and tells every window of the change; the pages
@@ -35,9 +74,10 @@ void MainStack::switch_language() {
 void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
     camera_page_ = camera_page;
     game_page_ = game_page;
-    addWidget(camera_page);
-    addWidget(game_page);
-    setCurrentIndex(0);
+    pages_->addWidget(camera_page);
+    pages_->addWidget(game_page);
+    pages_->setCurrentIndex(0);
+    take_page_colour();
     connect(camera_page, &SubWindowClass::play_requested, this, &MainStack::play);
     connect(camera_page, &SubWindowClass::language_switch_requested, this,
             &MainStack::switch_language);
@@ -74,12 +114,89 @@ void MainStack::tell_camera_page() {
 
 void MainStack::play(const QString &stream_address) {
     connect_camera(stream_address);
-    setCurrentIndex(currentIndex() + 1);
+    pages_->setCurrentIndex(pages_->currentIndex() + 1);
     game_page_->help();
 }
 
+void MainStack::show_at_start() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), design_size);
+    if (room.width() < design_size.width() || room.height() < design_size.height()) {
+        // Fitted to the screen; a window manager keeps it there.
+        setGeometry(room);
+        showMaximized();
+    } else {
+        resize(design_size);
+        show();
+    }
+    if (QSettings(settings_file_, QSettings::NativeFormat).value(full_screen_key).toBool()) {
+        toggle_full_screen();
+    }
+    // The keys work from the start, F11 among them, also where no window manager hands the
+    // new window the keyboard.
+    activateWindow();
+}
+
+void MainStack::toggle_full_screen() {
+    const bool full = !isFullScreen();
+    // The geometry as well as the state: without a window manager nobody else would change
+    // it, and with one it is what the manager sets anyway.
+    if (full) {
+        normal_geometry_ = geometry();
+        const QScreen *on = screen();
+        if (on) {
+            setGeometry(on->geometry());
+        }
+        showFullScreen();
+    } else {
+        showNormal();
+        if (normal_geometry_.isValid()) {
+            setGeometry(normal_geometry_);
+        }
+    }
+    QSettings settings(settings_file_, QSettings::NativeFormat);
+    settings.setValue(full_screen_key, full);
+    settings.sync();
+}
+
+void MainStack::resizeEvent(QResizeEvent *event) {
+    QGraphicsView::resizeEvent(event);
+    fit_page();
+}
+
+void MainStack::fit_page() {
+    const QSize room = viewport()->size();
+    const qreal scale = std::min(qreal(room.width()) / design_size.width(),
+                                 qreal(room.height()) / design_size.height());
+    setTransform(QTransform::fromScale(scale, scale));
+    const bool large = scale > large_pictures_above;
+    if (large != large_pictures_) {
+        large_pictures_ = large;
+        use_large_artwork(large);
+        take_pictures_again();
+    }
+}
+
+void MainStack::mouseDoubleClickEvent(QMouseEvent *event) {
+    QGraphicsView::mouseDoubleClickEvent(event);
+    if (!event->isAccepted() && event->button() == Qt::LeftButton) {
+        event->accept();
+        toggle_full_screen();
+    }
+}
+
+// The margin around the page in the page's own background colour, as its form sets it.
+void MainStack::take_page_colour() {
+    auto *page = qobject_cast<QMainWindow *>(pages_->currentWidget());
+    if (!page || !page->centralWidget()) {
+        return;
+    }
+    page->centralWidget()->ensurePolished();
+    setBackgroundBrush(page->centralWidget()->palette().color(QPalette::Window));
+}
+
 void MainStack::changeEvent(QEvent *event) {
-    QStackedWidget::changeEvent(event);
+    QGraphicsView::changeEvent(event);
     // The camera page's status line in the new language.
     if (event->type() == QEvent::LanguageChange && game_page_ && !capture_address_.isEmpty()) {
         tell_camera_page();

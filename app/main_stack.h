@@ -2,22 +2,49 @@
 
 #include "resources/language.h"
 
+#include <QGraphicsView>
+#include <QRect>
+#include <QSize>
 #include <QStackedWidget>
 #include <QString>
 
+class QGraphicsProxyWidget;
 class SubWindowClass;
 class WindowClass;
 
-// The application window: a fixed stack of the camera page (index 0) and the game page
-// (index 1). Closing it stops the capture worker and then ends the event loop, even while
-// parentless dialogs are still on screen.
-// It speaks one language at a time, switched from the camera page and kept in
-// `settings_file`.
-class MainStack : public QStackedWidget {
+// The application window: a stack of the camera page (index 0) and the game page (index 1),
+// each laid out for 1366 x 768 and drawn scaled to the window, the same in both directions,
+// centred, with the page's background colour around it. Every click lands where the control
+// is drawn. F11 or a double-click on the page's background (anything that takes no click
+// itself) switches to full screen and back, and the choice is kept. Above a scale of 1.2 the
+// pictures come from the collection drawn at twice the size.
+//
+// Closing it stops the capture worker and then ends the event loop, even while parentless
+// dialogs are still on screen. It speaks one language at a time, switched from the camera
+// page and kept in `settings_file`.
+class MainStack : public QGraphicsView {
     Q_OBJECT
 public:
+    static constexpr QSize design_size{1366, 768};
+    static constexpr qreal large_pictures_above = 1.2;
+    // Smaller than this the controls grow too small to hit.
+    static constexpr QSize smallest_size{480, 270};
+
     MainStack(Language language, const QString &settings_file);
     ~MainStack() override;
+
+    // Shows the window at the design size, or fitted to a screen too small for it, and full
+    // screen when that was the last choice.
+    void show_at_start();
+
+    QStackedWidget *pages() const { return pages_; }
+    int currentIndex() const { return pages_->currentIndex(); }
+    QWidget *currentWidget() const { return pages_->currentWidget(); }
+    // How much larger than designed the page is drawn now.
+    qreal page_scale() const { return transform().m11(); }
+    bool large_pictures() const { return large_pictures_; }
+
+    void toggle_full_screen();
 
     // Takes both pages; the camera page is in front. Its play request starts the game
     // page's capture and brings the game page to the front with its help sheet.
@@ -33,8 +60,13 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // A double-click that no control takes.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void fit_page();
+    void take_page_colour();
     void play(const QString &stream_address);
     // Captures from `stream_address` unless it already does.
     void connect_camera(const QString &stream_address);
@@ -42,10 +74,14 @@ private:
     void tell_camera_page();
 
     QString settings_file_;
+    QStackedWidget *pages_ = nullptr; // owned by its proxy, in the scene
+    QGraphicsProxyWidget *proxy_ = nullptr;
+    bool large_pictures_ = false;
+    QRect normal_geometry_; // the window's before full screen
     SubWindowClass *camera_page_ = nullptr;
+    WindowClass *game_page_ = nullptr;
     // What the worker captures from; empty before the first try. Holds the password.
     QString capture_address_;
     // Last, so that it is made once everything it may reach exists.
     LanguageSwitch language_;
-    WindowClass *game_page_ = nullptr;
 };

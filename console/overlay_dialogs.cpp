@@ -2,6 +2,9 @@
 #include "console/picture_cover.h"
 #include "console/window_class.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,7 +21,14 @@ const QRect help_ok_geometry(423, 666, 104, 40);
 // A window manager keeps a window above the one it is transient for, so a click on the page
 // does not bury the help sheet under it.
 void WindowClass::stay_above_the_page(QDialog *dialog) const {
-    QWindow *page_window = window()->windowHandle();
+    // The page is drawn in a scaled view: the window on screen is the view's.
+    QWidget *shown_in = window();
+    if (const QGraphicsProxyWidget *proxy = shown_in->graphicsProxyWidget()) {
+        if (proxy->scene() && !proxy->scene()->views().isEmpty()) {
+            shown_in = proxy->scene()->views().first()->window();
+        }
+    }
+    QWindow *page_window = shown_in->windowHandle();
     dialog->winId();
     if (page_window && dialog->windowHandle()) {
         dialog->windowHandle()->setTransientParent(page_window);

@@ -1,5 +1,8 @@
 #include "resources/artwork.h"
 
+#include <QApplication>
+#include <QPixmapCache>
+#include <QWidget>
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE declares the generated registration function; it must stand outside any
@@ -36,4 +39,17 @@ void use_large_artwork(bool large) {
 
 bool large_artwork_in_use() {
     return large_in_use;
+}
+
+// A style sheet names its pictures by path, and the collection answers a path with the
+// picture of the default locale and of the collection in use. Pictures already loaded stay
+// cached under the same path, so the cache goes and every sheet is applied again.
+void take_pictures_again() {
+    QPixmapCache::clear();
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (!widget->styleSheet().isEmpty()) {
+            widget->setStyleSheet(widget->styleSheet());
+        }
+    }
 }

@@ -10,3 +10,7 @@ void register_artwork();
 // widgets take them again. The first is chosen at start.
 void use_large_artwork(bool large);
 bool large_artwork_in_use();
+
+// Every widget takes its pictures from the collection again, as after a change of language or
+// of the collection in use: Qt keeps the pictures it has loaded, by path.
+void take_pictures_again();

@@ -1,13 +1,12 @@
 #include "resources/language.h"
 
+#include "resources/artwork.h"
 #include "resources/translations.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
-#include <QPixmapCache>
 #include <QSettings>
 #include <QTranslator>
-#include <QWidget>
 
 namespace {
 
@@ -16,19 +15,6 @@ const QString language_key = QStringLiteral("language");
 QLocale locale_of(Language language) {
     return language == Language::korean ? QLocale(QLocale::Korean, QLocale::SouthKorea)
                                         : QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
-// A style sheet names its pictures by path, and the collection answers a path with the
-// picture of the default locale. Pictures already loaded stay cached under the same path,
-// so the cache goes and every sheet is applied again.
-void take_pictures_again() {
-    QPixmapCache::clear();
-    const QList<QWidget *> widgets = QApplication::allWidgets();
-    for (QWidget *widget : widgets) {
-        if (!widget->styleSheet().isEmpty()) {
-            widget->setStyleSheet(widget->styleSheet());
-        }
-    }
 }
 
 } // namespace

@@ -58,7 +58,8 @@ void read_and_build(const QString &dir) {
 int visible_top_level_windows() {
     int count = 0;
     for (const QWidget *widget : QApplication::topLevelWidgets()) {
-        count += widget->isVisible() ? 1 : 0;
+        // The pages drawn inside the window's view are no window of their own.
+        count += widget->isVisible() && !widget->graphicsProxyWidget() ? 1 : 0;
     }
     return count;
 }
@@ -295,14 +296,16 @@ void StartupTest::normal_start_builds_the_window() {
     QCOMPARE(QCoreApplication::libraryPaths(), library_paths);
     QVERIFY(!library_paths.isEmpty());
     QCOMPARE(visible_top_level_windows(), 1);
+    // Opened at the size the pages are laid out for, shown one to one; it may be resized.
     QCOMPARE(window->size(), QSize(1366, 768));
-    QCOMPARE(window->minimumSize(), QSize(1366, 768));
-    QCOMPARE(window->maximumSize(), QSize(1366, 768));
+    QCOMPARE(window->page_scale(), 1.0);
+    QVERIFY(window->maximumSize().width() > 1366 && window->maximumSize().height() > 768);
+    QVERIFY(window->minimumSize().width() < 1366 && window->minimumSize().height() < 768);
     QCOMPARE(window->windowTitle(), QStringLiteral("AI Vexlo Cup"));
-    QCOMPARE(window->count(), 2);
+    QCOMPARE(window->pages()->count(), 2);
     QCOMPARE(window->currentIndex(), 0);
     QCOMPARE(window->currentWidget(), static_cast<QWidget *>(window->camera_page()));
-    QCOMPARE(window->widget(1), static_cast<QWidget *>(window->game_page()));
+    QCOMPARE(window->pages()->widget(1), static_cast<QWidget *>(window->game_page()));
     QVERIFY(window->camera_page()->parentWidget() != nullptr);
     QCOMPARE(flags.cam_flag, CameraView::colour);
     QCOMPARE(flags.text_flag, LastScorer::none);
