@@ -5,6 +5,7 @@
 #include "console/board_window.h"
 #include "console/qr_picture.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -65,10 +66,10 @@ AudienceControls::AudienceControls(QWidget *page, const BoardState &state,
     if (!content) {
         content = page;
     }
-    board_button_ = make_button(content, "board_btn", tr("BOARD"), board_button_rect);
-    board_button_->setToolTip(tr("The audience's board in a window of its own (F2)"));
-    live_button_ = make_button(content, "live_page_btn", tr("LIVE PAGE"), live_button_rect);
-    live_button_->setToolTip(tr("A page of the match for phones on this network"));
+    board_button_ = make_button(content, "board_btn", QString(), board_button_rect);
+    live_button_ = make_button(content, "live_page_btn", QString(), live_button_rect);
+    name_buttons();
+    board_button_->installEventFilter(this);
     address_label_ = new QLabel(content);
     address_label_->setObjectName(QStringLiteral("live_page_address"));
     address_label_->setGeometry(address_rect);
@@ -104,6 +105,20 @@ AudienceControls::AudienceControls(QWidget *page, const BoardState &state,
 }
 
 AudienceControls::~AudienceControls() = default;
+
+void AudienceControls::name_buttons() {
+    board_button_->setText(tr("BOARD"));
+    board_button_->setToolTip(tr("The audience's board in a window of its own (F2)"));
+    live_button_->setText(tr("LIVE PAGE"));
+    live_button_->setToolTip(tr("A page of the match for phones on this network"));
+}
+
+bool AudienceControls::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == board_button_ && event->type() == QEvent::LanguageChange) {
+        name_buttons();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void AudienceControls::toggle_board() {
     if (board_->isVisible()) {

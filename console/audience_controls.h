@@ -44,7 +44,12 @@ public:
     void toggle_board();
     void set_live_page(bool on);
 
+protected:
+    // The buttons' words again in the language switched to.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void name_buttons();
     void open_board();
     void keep_board_placement();
     QString page_address() const;

@@ -2,6 +2,76 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
 <context>
+    <name>AudienceControls</name>
+    <message>
+        <source>BOARD</source>
+        <translation>전광판</translation>
+    </message>
+    <message>
+        <source>The audience&apos;s board in a window of its own (F2)</source>
+        <translation>관중용 전광판을 별도 창으로 엽니다 (F2)</translation>
+    </message>
+    <message>
+        <source>LIVE PAGE</source>
+        <translation>실시간 페이지</translation>
+    </message>
+    <message>
+        <source>A page of the match for phones on this network</source>
+        <translation>이 네트워크의 휴대폰에서 보는 경기 페이지</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use: no live page</source>
+        <translation>포트 %1이(가) 사용 중입니다: 실시간 페이지 없음</translation>
+    </message>
+    <message>
+        <source>Live page:</source>
+        <translation>실시간 페이지:</translation>
+    </message>
+</context>
+<context>
+    <name>BoardWindow</name>
+    <message>
+        <source>Waiting for the match</source>
+        <translation>경기를 기다리는 중</translation>
+    </message>
+    <message>
+        <source>Waiting for the ball</source>
+        <translation>공을 기다리는 중</translation>
+    </message>
+    <message>
+        <source>Kick-off</source>
+        <translation>킥오프</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>경기 중</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>Goal for team %1!</source>
+        <translation>%1팀 득점!</translation>
+    </message>
+    <message>
+        <source>Result: draw</source>
+        <translation>결과: 무승부</translation>
+    </message>
+    <message>
+        <source>Result: team %1 wins</source>
+        <translation>결과: %1팀 승리</translation>
+    </message>
+    <message>
+        <source>Goal: team %1 with %2 left</source>
+        <translation>득점: %1팀, %2 남음</translation>
+    </message>
+    <message>
+        <source>The camera picture is lost</source>
+        <translation>카메라 영상이 끊겼습니다</translation>
+    </message>
+</context>
+<context>
     <name>BallColourControls</name>
     <message>
         <source>UNDO</source>

@@ -5,11 +5,20 @@
 # camera refused the login. Runs the
 # program on a private Xvfb server; when the camera simulator is built it films the field on a
 # loopback address of its own.
+#
+# In English by default; VEXLO_SCREENSHOT_LANG=ko writes the same pictures in Korean, named
+# with "-ko" before ".png".
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VEXLO_ARTWORK_BUILD:-$root/build-artwork}"
 docs="$root/docs"
+# The language the program starts in follows the locale, unless a kept choice says otherwise;
+# each run below starts from empty settings.
+case "${VEXLO_SCREENSHOT_LANG:-en}" in
+  ko) export LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8; suffix="-ko" ;;
+  *) export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8; suffix="" ;;
+esac
 # An address of its own on loopback, so a camera simulator that tests run is not disturbed.
 camera_host=127.0.0.66
 
@@ -98,7 +107,11 @@ click_in() {
   xdotool mousemove $((X + x)) $((Y + y)) click 1
 }
 
-shot() { import -window root "$docs/$1"; echo "wrote docs/$1"; }
+shot() {
+  local name="${1%.png}${suffix}.png"
+  import -window root "$docs/$name"
+  echo "wrote docs/$name"
+}
 
 wait_for_window '^AI Vexlo Cup$'
 xdotool mousemove 700 760
@@ -107,8 +120,8 @@ shot camera-page.png
 click_in '^AI Vexlo Cup$' 1312 52        # the settings button
 wait_for_window '^Login$'
 shot login-dialog.png
-click_in '^Login$' 219 213               # LOGIN
-# LOGIN tries the camera first; the box closes once it has answered.
+click_in '^Login$' 219 285               # LOGIN
+# LOGIN tries the camera first, says so, and closes once it has answered.
 for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^Login$' >/dev/null 2>&1 || break
   sleep 0.1
