@@ -33,6 +33,11 @@ void WindowClass::stay_above_the_page(QDialog *dialog) const {
     if (page_window && dialog->windowHandle()) {
         dialog->windowHandle()->setTransientParent(page_window);
     }
+    // Closed, a dialog gives the keys back to its parent's window, which inside the view is
+    // not one on screen: the view takes them, so the page's shortcuts work at once.
+    connect(
+        dialog, &QDialog::finished, shown_in, [shown_in] { shown_in->activateWindow(); },
+        Qt::UniqueConnection);
 }
 
 // The prompt and the kick-off card lie over the live picture alone: everything beside it

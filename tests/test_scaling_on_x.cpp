@@ -219,14 +219,20 @@ void ScalingOnXTest::pages_fit_and_controls_work() {
             program.windows().find_titled(QStringLiteral("AI Vexlo Cup")).geometry,
             QRect(QPoint(0, 0), screen), 5000);
     }
-    QVERIFY(margin_is(program, server.display(), qRgb(0xFF, 0xFB, 0xEA)));
+    // The window may be mapped before it is first drawn.
+    QVERIFY(program.wait_until(
+        [&] { return margin_is(program, server.display(), qRgb(0xFF, 0xFB, 0xEA)); },
+        step_timeout_ms));
     for (const Control &control : camera_controls) {
         QVERIFY2(click_and_check(program, server.display(), "untitled3.ui", control), control.name);
     }
     QVERIFY2(
         program.wait_until([&] { return only_the_main_window_shows(program); }, step_timeout_ms),
         "the help sheet stayed");
-    QVERIFY(margin_is(program, server.display(), qRgb(0xFF, 0xF4, 0xC2)));
+    // The game page is drawn a moment after the help sheet goes.
+    QVERIFY(program.wait_until(
+        [&] { return margin_is(program, server.display(), qRgb(0xFF, 0xF4, 0xC2)); },
+        step_timeout_ms));
     for (const Control &control : game_controls) {
         QVERIFY2(click_and_check(program, server.display(), "untitled.ui", control), control.name);
     }
