@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -39,6 +40,11 @@ MainStack::MainStack(Language language, const QString &settings_file)
     pages_ = new QStackedWidget;
     pages_->setFixedSize(design_size);
     proxy_ = scene->addWidget(pages_);
+    // The page is drawn into a picture of its own, as a window on screen is, and the view
+    // shows that picture. Drawn straight into the view, the page is drawn in one pass with
+    // the view's painter, and the large letters of the scores come out a shade different
+    // after a card over the live picture has been drawn in the same pass.
+    proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     // The page is all there is: no frame, no scroll bars, nothing to scroll to.
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -133,8 +139,21 @@ void MainStack::show_at_start() {
         toggle_full_screen();
     }
     // The keys work from the start, F11 among them, also where no window manager hands the
-    // new window the keyboard.
-    activateWindow();
+    // new window the keyboard: asked for once the window is on screen. Asked for sooner, the
+    // request waits for the window to be mapped, and goes out even when the window has been
+    // closed in the meantime (a signal just after start), which X refuses with an error.
+    windowHandle()->installEventFilter(this);
+}
+
+bool MainStack::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        if (isVisible()) {
+            activateWindow();
+        }
+    }
+    return QGraphicsView::eventFilter(watched, event);
 }
 
 void MainStack::toggle_full_screen() {

@@ -61,6 +61,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The window's first showing on screen, to take the keyboard.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A double-click that no control takes.
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 

@@ -34,10 +34,15 @@ void WindowClass::stay_above_the_page(QDialog *dialog) const {
         dialog->windowHandle()->setTransientParent(page_window);
     }
     // Closed, a dialog gives the keys back to its parent's window, which inside the view is
-    // not one on screen: the view takes them, so the page's shortcuts work at once.
-    connect(
-        dialog, &QDialog::finished, shown_in, [shown_in] { shown_in->activateWindow(); },
-        Qt::UniqueConnection);
+    // not one on screen: the view takes them, so the page's shortcuts work at once. Only a
+    // window on screen can take them; X refuses the others with an error. Connected anew for
+    // each showing, the one before let go first: a lambda cannot be told apart from it.
+    disconnect(dialog, &QDialog::finished, shown_in, nullptr);
+    connect(dialog, &QDialog::finished, shown_in, [shown_in] {
+        if (shown_in->isVisible() && !shown_in->isActiveWindow()) {
+            shown_in->activateWindow();
+        }
+    });
 }
 
 // The prompt and the kick-off card lie over the live picture alone: everything beside it

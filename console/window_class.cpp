@@ -49,7 +49,6 @@ constexpr int longest_clock_seconds = 60 * 60 + 59;
 // The sound controls share the view toggle's panel, the top row being the audience's: the
 // speaker button, at the help button's size, below ON/OFF; the "no sound" mark above the
 // spectacles.
-const QRect sound_button_place(1233, 680, 56, 56);
 const QRect sound_note_place(1201, 466, 120, 28);
 
 // How long the prompt is up, with a live picture and no ball found, before the page suggests

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QRect>
 
 #include <memory>
 
@@ -38,6 +39,9 @@ class VideoThread;
 class WindowClass : public QMainWindow, private PageMatchFields, public RefereeConsole {
     Q_OBJECT
 public:
+    // Made here, not in the form: under ON/OFF.
+    static constexpr QRect sound_button_place{1233, 680, 56, 56};
+
     WindowClass(const FormFile &form, GameFlags &flags, const PageMemory &memory);
     ~WindowClass() override;
 

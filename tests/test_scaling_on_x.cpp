@@ -1,7 +1,9 @@
 // The real program on screens of several sizes: both pages drawn scaled to the window, the
 // same in both directions and centred; every control inside the screen and working where it
 // is drawn; F11 to full screen and back.
+#include "console/audience_controls.h"
 #include "console/picture_cover.h"
+#include "console/window_class.h"
 #include "tests/support/form_geometry.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
@@ -21,6 +23,7 @@ using namespace test_support;
 namespace {
 
 const QSize design(1366, 768);
+const QString board_title = QStringLiteral("AI Vexlo Cup — board");
 
 // What a click on a control is seen to do from outside the program.
 enum class Effect {
@@ -31,7 +34,9 @@ enum class Effect {
     changes_itself, // the control's own picture changes
     changes_score1, // team 1's score changes
     changes_score2,
-    changes_clock, // the minutes change
+    changes_clock,   // the minutes change
+    changes_seconds, // the seconds change
+    opens_board,     // the audience's board opens in a window of its own; closed again
 };
 
 struct Control {
@@ -40,6 +45,8 @@ struct Control {
     double x;
     double y;
     Effect effect;
+    // Where the page's code puts the controls it makes itself; the others are in the form.
+    QRect made_at = {};
 };
 
 // In the order they are clicked: the camera page's, then play, then the game page's.
@@ -50,6 +57,9 @@ const Control camera_controls[] = {
     {"cam_start_btn", 0.5, 0.5, Effect::opens_help},
 };
 const Control game_controls[] = {
+    {"team1_up_btn", 0.5, 0.5, Effect::changes_score1},
+    // The point just counted by hand, taken back.
+    {"undo_btn", 0.5, 0.5, Effect::changes_score1},
     {"team1_up_btn", 0.5, 0.5, Effect::changes_score1},
     {"team1_down_btn", 0.5, 0.5, Effect::changes_score1},
     {"team2_up_btn", 0.5, 0.5, Effect::changes_score2},
@@ -63,6 +73,12 @@ const Control game_controls[] = {
     {"val_Slider", 0.97, 0.5, Effect::changes_itself},
     // The up arrow at the right end of the minutes box.
     {"time_min", 0.9, 0.3, Effect::changes_clock},
+    {"time_sec", 0.9, 0.3, Effect::changes_seconds},
+    {"sound_btn", 0.5, 0.5, Effect::changes_itself, WindowClass::sound_button_place},
+    {"board_btn", 0.5, 0.5, Effect::opens_board, AudienceControls::board_button_rect},
+    // On from the start, on the program's own address: off, and on again.
+    {"live_page_btn", 0.5, 0.5, Effect::changes_itself, AudienceControls::live_button_rect},
+    {"live_page_btn", 0.5, 0.5, Effect::changes_itself, AudienceControls::live_button_rect},
     {"help_btn", 0.5, 0.5, Effect::opens_help},
     {"start_btn", 0.5, 0.5, Effect::opens_prompt},
     // Under the card RESET stays in reach and ends it.
@@ -134,7 +150,9 @@ void ScalingOnXTest::pages_fit_and_controls_work_data() {
 bool ScalingOnXTest::click_and_check(ProgramOnX &program, const QString &display, const char *form,
                                      const Control &control) {
     const TopLevelWindow window = program.windows().find_titled(QStringLiteral("AI Vexlo Cup"));
-    const QRectF place = drawn(form_rect(form, control.name), window.geometry.size());
+    const QRectF place =
+        drawn(control.made_at.isNull() ? form_rect(form, control.name) : control.made_at,
+              window.geometry.size());
     const QRect screen_rect(QPoint(0, 0), window.geometry.size() + QSize(1, 1));
     if (!screen_rect.contains(place.toAlignedRect().translated(window.geometry.topLeft()) &
                               screen_rect)) {
@@ -148,8 +166,12 @@ bool ScalingOnXTest::click_and_check(ProgramOnX &program, const QString &display
                                                                                  : "team2_num"),
                         window.geometry.size())
                       .toAlignedRect();
-    } else if (control.effect == Effect::changes_clock) {
-        watched = drawn(form_rect(form, "time_min"), window.geometry.size())
+    } else if (control.effect == Effect::changes_clock ||
+               control.effect == Effect::changes_seconds) {
+        // The digits, left of the arrows.
+        watched = drawn(form_rect(form, control.effect == Effect::changes_clock ? "time_min"
+                                                                                : "time_sec"),
+                        window.geometry.size())
                       .toAlignedRect()
                       .adjusted(4, 4, -30, -4);
     } else if (control.effect == Effect::opens_prompt || control.effect == Effect::closes_prompt) {
@@ -185,6 +207,22 @@ bool ScalingOnXTest::click_and_check(ProgramOnX &program, const QString &display
         return program.wait_until([&] { return only_the_main_window_shows(program); },
                                   step_timeout_ms);
     }
+    case Effect::opens_board: {
+        TopLevelWindow board;
+        if (!program.wait_until(
+                [&] {
+                    board = program.windows().find_titled(board_title);
+                    return board.id != 0;
+                },
+                step_timeout_ms)) {
+            qWarning("a click on %s opened no board", control.name);
+            return false;
+        }
+        // It may lie over the page: closed as its window's close button closes it.
+        return program.windows().send_close_request(board.id) &&
+               program.wait_until([&] { return only_the_main_window_shows(program); },
+                                  step_timeout_ms);
+    }
     default:
         program.move_pointer(rest);
         return program.wait_until(
@@ -199,6 +237,8 @@ void ScalingOnXTest::pages_fit_and_controls_work() {
     QVERIFY2(server.is_running(), "no X server could be started on displays :80 to :89");
     // No camera: the controls work without one.
     ProgramOnX program(server.display(), QStringLiteral("127.0.15.1"));
+    program.set_environment(QStringLiteral("VEXLO_BOARD_LISTEN"),
+                            QStringLiteral("127.0.15.2:9527"));
     QVERIFY(program.start());
 
     // Opened at the design size, or fitted to a smaller screen.
