@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -28,6 +29,8 @@
 namespace {
 
 const QString full_screen_key = QStringLiteral("window/full_screen");
+// Qt's own limit on the pictures it keeps.
+constexpr int default_picture_cache_kb = 10240;
 
 } // namespace
 
@@ -40,10 +43,12 @@ MainStack::MainStack(Language language, const QString &settings_file)
     pages_ = new QStackedWidget;
     pages_->setFixedSize(design_size);
     proxy_ = scene->addWidget(pages_);
-    // The page is drawn into a picture of its own, as a window on screen is, and the view
-    // shows that picture. Drawn straight into the view, the page is drawn in one pass with
-    // the view's painter, and the large letters of the scores come out a shade different
-    // after a card over the live picture has been drawn in the same pass.
+    // The page is drawn into a picture of its own at the window's resolution, and only the
+    // parts that changed are drawn into it again, as into a window's backing store. Drawn
+    // straight into the view, the changes of one pass are joined into the one rectangle
+    // around them (the live picture and the clock: most of the page), all of it is drawn
+    // again, and the large letters of the scores come out a shade different when a card over
+    // the picture is drawn in the same pass.
     proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     // The page is all there is: no frame, no scroll bars, nothing to scroll to.
     setFrameShape(QFrame::NoFrame);
@@ -188,6 +193,10 @@ void MainStack::fit_page() {
     const qreal scale = std::min(qreal(room.width()) / design_size.width(),
                                  qreal(room.height()) / design_size.height());
     setTransform(QTransform::fromScale(scale, scale));
+    // The page's own picture is kept in Qt's picture cache beside the pictures the page
+    // shows; pushed out of it, the whole page would be drawn again for every frame.
+    const qreal page_kb = design_size.width() * scale * design_size.height() * scale * 4 / 1024;
+    QPixmapCache::setCacheLimit(std::max(default_picture_cache_kb, int(3 * page_kb)));
     const bool large = scale > large_pictures_above;
     if (large != large_pictures_) {
         large_pictures_ = large;
