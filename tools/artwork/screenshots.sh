@@ -7,7 +7,9 @@
 # loopback address of its own.
 #
 # In English by default; VEXLO_SCREENSHOT_LANG=ko writes the same pictures in Korean, named
-# with "-ko" before ".png".
+# with "-ko" before ".png". On a 1366 x 768 screen by default; VEXLO_SCREENSHOT_SIZE=WxH (as
+# 1024x768) shows the camera page, the help sheet and the game page on a screen of that size,
+# full screen where the screen is larger than the page, named with "-WxH" before ".png".
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -19,6 +21,9 @@ case "${VEXLO_SCREENSHOT_LANG:-en}" in
   ko) export LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8; suffix="-ko" ;;
   *) export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8; suffix="" ;;
 esac
+size="${VEXLO_SCREENSHOT_SIZE:-1366x768}"
+[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "VEXLO_SCREENSHOT_SIZE is WxH, as 1024x768" >&2; exit 1; }
+if [ "$size" != 1366x768 ]; then suffix="$suffix-$size"; fi
 # An address of its own on loopback, so a camera simulator that tests run is not disturbed.
 camera_host=127.0.0.66
 
@@ -49,7 +54,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -107,6 +112,19 @@ click_in() {
   xdotool mousemove $((X + x)) $((Y + y)) click 1
 }
 
+# Moves the pointer to x,y of the page as it is laid out, 1366 x 768, wherever the window
+# draws it: scaled the same both ways to fit, and centred.
+page_point() {
+  local x="$1" y="$2" id X Y WIDTH HEIGHT
+  id="$(xdotool search --onlyvisible --name '^AI Vexlo Cup$' | head -1)"
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  read -r x y < <(awk -v x="$x" -v y="$y" -v X="$X" -v Y="$Y" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+    s = w / 1366; if (h / 768 < s) s = h / 768
+    printf "%d %d\n", X + (w - 1366 * s) / 2 + x * s, Y + (h - 768 * s) / 2 + y * s }')
+  xdotool mousemove "$x" "$y"
+}
+click_page() { page_point "$1" "$2"; xdotool click 1; }
+
 shot() {
   local name="${1%.png}${suffix}.png"
   import -window root "$docs/$name"
@@ -114,10 +132,28 @@ shot() {
 }
 
 wait_for_window '^AI Vexlo Cup$'
-xdotool mousemove 700 760
+width="${size%x*}" height="${size#*x}"
+if [ "$width" -gt 1366 ] && [ "$height" -gt 768 ]; then
+  page_point 700 760
+  xdotool key F11
+  sleep 1
+fi
+page_point 700 760
 shot camera-page.png
 
-click_in '^AI Vexlo Cup$' 1312 52        # the settings button
+if [ "$size" != 1366x768 ]; then
+  click_page 1121 396                    # play
+  wait_for_window '^Help$'
+  sleep 1
+  shot help-dialog.png
+  click_in '^Help$' 475 686              # the help dialog's YES
+  sleep 2
+  page_point 700 760
+  shot game-page.png
+  exit 0
+fi
+
+click_page 1312 52                       # the settings button
 wait_for_window '^Login$'
 shot login-dialog.png
 click_in '^Login$' 219 285               # LOGIN
@@ -129,34 +165,34 @@ done
 xdotool search --onlyvisible --name '^Login$' >/dev/null 2>&1 && xdotool key Escape
 sleep 0.5
 
-click_in '^AI Vexlo Cup$' 1121 396       # play
+click_page 1121 396                      # play
 wait_for_window '^Help$'
 sleep 1
 shot help-dialog.png
 click_in '^Help$' 475 686                # the help dialog's YES
 sleep 2
-xdotool mousemove 700 760
+page_point 700 760
 shot game-page.png
 
 # The audience's board, F2 on the page (a click on its background gives it the keys), and the
 # live page as a browser shows it.
-xdotool mousemove 705 430 click 1
+click_page 705 430
 xdotool key F2
 wait_for_window 'board$'
-import -window "$(xdotool search --onlyvisible --name 'board$' | head -1)" "$docs/board-window.png"
-echo "wrote docs/board-window.png"
+import -window "$(xdotool search --onlyvisible --name 'board$' | head -1)" "$docs/board-window$suffix.png"
+echo "wrote docs/board-window$suffix.png"
 xdotool key F2
 browser_flags=(--headless --disable-gpu --window-size=900,1000 --timeout=3000)
 if [ "$(id -u)" -eq 0 ]; then browser_flags+=(--no-sandbox); fi
 chromium "${browser_flags[@]}" --user-data-dir="$runtime/browser" \
-  --screenshot="$docs/live-page.png" "http://$camera_host:8080/" >/dev/null 2>&1
-echo "wrote docs/live-page.png"
+  --screenshot="$docs/live-page$suffix.png" "http://$camera_host:8080/" >/dev/null 2>&1
+echo "wrote docs/live-page$suffix.png"
 
 # START: the ball lies on the centre spot, so the kick-off card comes up over the blurred live
 # picture, with every control beside it sharp.
-xdotool mousemove 858 645 click 1
+click_page 858 645
 sleep 3
-xdotool mousemove 700 760
+page_point 700 760
 sleep 0.5
 shot kick-off.png
 
@@ -174,10 +210,10 @@ if [ -x "$build/vexlo-camera-sim" ]; then
   (cd "$build" && exec ./vexlo-cup) >/dev/null 2>&1 &
   pids+=($!)
   wait_for_window '^AI Vexlo Cup$'
-  click_in '^AI Vexlo Cup$' 1121 396     # play
+  click_page 1121 396                    # play
   wait_for_window '^Help$'
   click_in '^Help$' 475 686              # the help dialog's YES
   sleep 2
-  xdotool mousemove 700 760
+  page_point 700 760
   shot camera-login-refused.png
 fi
