@@ -64,6 +64,9 @@ const Control game_controls[] = {
     {"team1_down_btn", 0.5, 0.5, Effect::changes_score1},
     {"team2_up_btn", 0.5, 0.5, Effect::changes_score2},
     {"team2_down_btn", 0.5, 0.5, Effect::changes_score2},
+    // The team's name opens for typing in the caption's place; the next click keeps it.
+    {"team1_caption", 0.5, 0.5, Effect::changes_itself},
+    {"team2_caption", 0.5, 0.5, Effect::changes_itself},
     {"team1_color_btn", 0.5, 0.5, Effect::changes_itself},
     {"team2_color_btn", 0.5, 0.5, Effect::changes_itself},
     {"change_cam_btn", 0.5, 0.5, Effect::changes_itself},
@@ -199,7 +202,8 @@ bool ScalingOnXTest::click_and_check(ProgramOnX &program, const QString &display
     case Effect::opens_login:
     case Effect::opens_help: {
         const QSize size = control.effect == Effect::opens_login ? login_size : help_size;
-        if (!op.wait_for_window(size)) {
+        // With the keyboard: Escape before that would go to the page beneath.
+        if (!op.wait_for_dialog(size)) {
             qWarning("a click on %s opened nothing", control.name);
             return false;
         }
