@@ -1,6 +1,7 @@
 // The ball's colour taken by a click on the ball, in the real program on a private X server
 // against the simulated camera filming under uneven light: the outline comes back on the ball
-// and stays off a yellow-ish sticker, and a click on the grass changes nothing.
+// and stays off a yellow-ish sticker, a click on the grass changes nothing, and a click while
+// the match waits for the ball kicks it off.
 #include "tests/support/camera_simulator.h"
 #include "tests/support/operator.h"
 #include "tests/support/program_on_x.h"
@@ -107,6 +108,7 @@ private slots:
 
     void click_on_the_ball_brings_the_outline_back_data();
     void click_on_the_ball_brings_the_outline_back();
+    void click_under_the_prompt_kicks_off();
 
 private:
     std::unique_ptr<XvfbServer> server_;
@@ -207,6 +209,32 @@ void ColourPickOnXTest::click_on_the_ball_brings_the_outline_back() {
         step_timeout_ms));
     QCOMPARE(seen.elsewhere, 0);
     QVERIFY2(op.press_start() && op.wait_for_line("game start"), op.failure());
+}
+
+void ColourPickOnXTest::click_under_the_prompt_kicks_off() {
+    // The match started with a band that loses the ball: the prompt asks for it, and stays.
+    CameraSimulator simulator(
+        {"--host", "127.0.26.3", "--script", "centre", "--lighting", "gradient"});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error_text()));
+    ProgramOnX program(server_->display(), simulator.host());
+    QVERIFY(program.start());
+    Operator op(program);
+    QVERIFY2(op.press_play() && op.close_help(), op.failure());
+    program.drag(slider_knob(program, "val_Slider", 150, 255),
+                 slider_knob(program, "val_Slider", 250, 255));
+    QVERIFY2(op.press_start(), op.failure());
+    QCOMPARE(op.wait_for_card(QStringLiteral("ball center")), QStringLiteral("ball center"));
+    QVERIFY(!program.standard_output().contains("game start"));
+
+    // The colour view puts the prompt aside, so the click reaches the picture: the ball is
+    // seen on the spot, and back in the live view the kick-off is on the card.
+    program.click(game_page_centre(program, "change_cam_btn"));
+    QVERIFY2(program.wait_until([&] { return card_on_screen(program).isEmpty(); }, step_timeout_ms),
+             "the prompt stayed over the colour view");
+    program.click(on_label(game_page_rect(program, "video_label"), ball_in_region + QPointF(4, 4)));
+    QVERIFY2(op.wait_for_line("game start"), op.failure());
+    program.click(game_page_centre(program, "change_cam_btn"));
+    QCOMPARE(op.wait_for_card(QStringLiteral("gamestart")), QStringLiteral("gamestart"));
 }
 
 QTEST_MAIN(ColourPickOnXTest)
