@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int tick_ms = 1000;
 constexpr int reset_minutes = 5;
@@ -36,7 +38,7 @@ void WindowClass::clicked_start() {
         const LinkMonitor &link = camthread_->link_monitor();
         clock_waits_for_picture_ = link.is_running() && link.status().state != LinkState::live;
         if (!clock_waits_for_picture_) {
-            timer_->start(tick_ms);
+            start_match_clock();
         }
         user_time = time_min_->value() * 60 + time_sec_->value();
         time_at_last_picture_ = user_time;
@@ -72,8 +74,19 @@ void WindowClass::clicked_start() {
     show_match_note();
 }
 
+void WindowClass::start_match_clock() {
+    timer_->start(tick_ms);
+    clock_running_.start();
+    seconds_ticked_ = 0;
+}
+
 void WindowClass::timeout_run() {
-    --user_time;
+    // A timer that fires late (a window thread held up for a while) drops the ticks it
+    // missed; the seconds that went meanwhile are taken off all at once.
+    const qint64 gone = std::max<qint64>(
+        1, (clock_running_.isValid() ? clock_running_.elapsed() / tick_ms : 0) - seconds_ticked_);
+    seconds_ticked_ += gone;
+    user_time = std::max(0, user_time - static_cast<int>(gone));
     // Minutes are not wrapped: an hour or more left shows as 60.
     time_min_->setValue(user_time / 60);
     time_sec_->setValue(user_time % 60);

@@ -154,6 +154,8 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     user_time = 0;
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("match_clock"));
+    // Never early, so that a tick's second has always gone when it fires.
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &WindowClass::timeout_run);
 
     // Made in the order they lie, bottom first: the cards over the live picture, then what
@@ -320,7 +322,7 @@ void WindowClass::update_image(const Frame &frame) {
     time_at_last_picture_ = user_time;
     if (clock_waits_for_picture_) {
         clock_waits_for_picture_ = false;
-        timer_->start(1000);
+        start_match_clock();
     }
     const FramePicture shown = frame_step_.convert_cv_qt(
         frame, ball_fields_.lower_yellow, ball_fields_.upper_yellow, flags_.cam_flag);

@@ -100,6 +100,7 @@ public slots:
     // Match clock
     void clicked_start();
     void timeout_run();
+    void start_match_clock();
     // RESET asks first: the first press turns it into "RESET?" for a few seconds, the second
     // press within them resets.
     void press_reset();
@@ -200,6 +201,10 @@ private:
     std::array<TeamNameField *, 2> name_fields_{};
 
     QTimer *timer_ = nullptr;
+    // Since the clock last started, and the seconds taken off meanwhile: a tick fired late
+    // takes off every second that has gone.
+    QElapsedTimer clock_running_;
+    qint64 seconds_ticked_ = 0;
     PictureCover *cover_ = nullptr;
     QWidget *finish_dialog_ = nullptr;
     QPushButton *finish_btn_ = nullptr;

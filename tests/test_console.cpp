@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGraphicsBlurEffect>
 #include <QImage>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -191,6 +193,7 @@ private slots:
 
     void start_pause_resume();
     void pause_drops_the_part_second();
+    void clock_keeps_time_through_a_stall();
     void countdown_from_the_longest_setting();
     void seconds_show_two_digits_data();
     void seconds_show_two_digits();
@@ -471,6 +474,21 @@ void ConsoleTest::pause_drops_the_part_second() {
     QVERIFY2(game.match_clock()->remainingTime() > 900,
              qPrintable(QString::number(game.match_clock()->remainingTime())));
     QCOMPARE(game.clock(), QStringLiteral("5:00"));
+}
+
+void ConsoleTest::clock_keeps_time_through_a_stall() {
+    GamePage game;
+    game.set_clock(1, 0);
+    QElapsedTimer since_start;
+    since_start.start();
+    QTest::mouseClick(game.widget<QPushButton>("start_btn"), Qt::LeftButton);
+    game->dialog_close();
+    // The window thread held up for three and a half seconds: one late tick fires, for the
+    // three seconds gone.
+    QThread::msleep(3500);
+    QTRY_VERIFY(game->match_fields().user_time < 60);
+    const int gone = 60 - game->match_fields().user_time;
+    QVERIFY2(gone >= 3 && gone <= since_start.elapsed() / 1000, qPrintable(QString::number(gone)));
 }
 
 void ConsoleTest::countdown_from_the_longest_setting() {
