@@ -10,6 +10,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
 #include <utility>
 
 // The page is compiled into the core library, which nothing pulls in unless it is registered;
@@ -204,10 +205,10 @@ void BoardServer::close() {
     clients_.clear();
 }
 
-qint64 BoardServer::bytes_waiting() const {
+qint64 BoardServer::longest_queue_bytes() const {
     qint64 bytes = 0;
     for (const Client &client : clients_) {
-        bytes += client.socket->bytesToWrite();
+        bytes = std::max(bytes, client.socket->bytesToWrite());
     }
     return bytes;
 }

@@ -78,8 +78,9 @@ public:
     ListenAddress address() const { return {tcp_.serverAddress(), tcp_.serverPort()}; }
     QString error() const { return error_; }
     int client_count() const { return clients_.size(); }
-    // Bytes handed to the watchers' sockets and not sent yet, all watchers together.
-    qint64 bytes_waiting() const;
+    // The most bytes handed to one watcher's socket and not sent yet: each watcher's queue is
+    // bounded on its own.
+    qint64 longest_queue_bytes() const;
 
 private:
     struct Client {

@@ -223,7 +223,7 @@ void BoardServerTest::watcher_that_stops_reading_is_passed_over() {
     for (int i = 1; i <= changes; ++i) {
         view.seconds_left = i;
         s.state.show(view);
-        most_waiting = std::max(most_waiting, s.server.bytes_waiting());
+        most_waiting = std::max(most_waiting, s.server.longest_queue_bytes());
         if (i % 1000 == 0) {
             QCoreApplication::processEvents();
         }
