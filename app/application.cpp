@@ -93,13 +93,18 @@ int run_results_window(int argc, char **argv) {
         require_display(argc, argv);
         choose_platform_parts();
         QApplication app(argc, argv);
+        // The language the game page was left in on this machine, or else the system's.
+        const LanguageSwitch language(
+            kept_language(SettingsStore::user_file()).value_or(language_of(QLocale::system())));
         CentralResults results(settings, CentralTable::user_archive());
         BoardServer server(results);
         QString page;
         if (server.listen(at)) {
-            page = QStringLiteral("Page: ") + page_url(server.address());
+            page = QCoreApplication::translate("ResultsWindow", "Page: %1")
+                       .arg(page_url(server.address()));
         } else {
-            page = QStringLiteral("No page: port %1 is in use").arg(at.port);
+            page = QCoreApplication::translate("ResultsWindow", "No page: port %1 is in use")
+                       .arg(at.port);
             std::cerr << "vexlo-cup: the results page cannot listen on "
                       << at.address.toString().toStdString() << ':' << at.port << ": "
                       << server.error().toStdString() << std::endl;

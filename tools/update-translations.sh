@@ -5,5 +5,5 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 for ts in resources/translations/*.ts; do
-  lupdate -no-obsolete -locations none camera console app -ts "$ts"
+  lupdate -no-obsolete -locations none camera console tournament app -ts "$ts"
 done

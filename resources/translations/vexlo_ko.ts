@@ -190,6 +190,109 @@
     </message>
 </context>
 <context>
+    <name>ResultsWindow</name>
+    <message>
+        <source>Page: %1</source>
+        <translation>페이지: %1</translation>
+    </message>
+    <message>
+        <source>No page: port %1 is in use</source>
+        <translation>페이지 없음: 포트 %1 사용 중</translation>
+    </message>
+    <message>
+        <source>Team %1</source>
+        <translation>팀 %1</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>리셋</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>무승부</translation>
+    </message>
+    <message>
+        <source>%1 won</source>
+        <translation>%1 승리</translation>
+    </message>
+    <message>
+        <source>Broker %1: connected</source>
+        <translation>브로커 %1: 연결됨</translation>
+    </message>
+    <message>
+        <source>Broker %1: refused the login</source>
+        <translation>브로커 %1: 로그인 거부</translation>
+    </message>
+    <message>
+        <source>Broker %1: connecting…</source>
+        <translation>브로커 %1: 연결 중…</translation>
+    </message>
+    <message>
+        <source>online</source>
+        <translation>온라인</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>오프라인</translation>
+    </message>
+    <message>
+        <source>Two programs claim this field</source>
+        <translation>두 프로그램이 이 경기장 이름을 씁니다</translation>
+    </message>
+    <message>
+        <source>Tournament results</source>
+        <translation>대회 결과</translation>
+    </message>
+    <message>
+        <source>Save as CSV…</source>
+        <translation>CSV로 저장…</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>종료</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>경기장</translation>
+    </message>
+    <message>
+        <source>Team 1</source>
+        <translation>팀 1</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>점수</translation>
+    </message>
+    <message>
+        <source>Team 2</source>
+        <translation>팀 2</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>결과</translation>
+    </message>
+    <message>
+        <source>Goals undone</source>
+        <translation>취소된 골</translation>
+    </message>
+    <message>
+        <source>Save the results</source>
+        <translation>결과 저장</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>쉼표로 구분된 값 (*.csv)</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>저장하지 못함: %1</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>저장됨</translation>
+    </message>
+</context>
+<context>
     <name>SubWindowClass</name>
     <message>
         <source>Connected</source>
@@ -205,6 +308,29 @@
     <message>
         <source>TEAM %1</source>
         <translation>%1팀</translation>
+    </message>
+</context>
+<context>
+    <name>TournamentStatusView</name>
+    <message>
+        <source>connected</source>
+        <translation>연결됨</translation>
+    </message>
+    <message>
+        <source>connecting…</source>
+        <translation>연결 중…</translation>
+    </message>
+    <message>
+        <source>refused by the broker</source>
+        <translation>브로커가 거부함</translation>
+    </message>
+    <message>
+        <source>Tournament · %1: %2</source>
+        <translation>대회 · %1: %2</translation>
+    </message>
+    <message>
+        <source>unsent results %1</source>
+        <translation>보내지 못한 결과 %1</translation>
     </message>
 </context>
 <context>
