@@ -12,8 +12,10 @@
 
 namespace {
 
-// How often a wait looks at the run flag.
-constexpr int slice_ms = 20;
+// How often a wait looks at the run flag: a stop waits this long at most. Longer than the
+// time between a camera's pictures at 10 frames a second or more, so that a picture, not a
+// look at the flag, is what wakes the worker.
+constexpr int slice_ms = 100;
 
 struct AddressList {
     addrinfo *first = nullptr;
