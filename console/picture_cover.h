@@ -58,6 +58,6 @@ private:
     QImage blurred_;
 };
 
-// `picture` out of focus, at its own size: shrunk by averaging, blurred there and enlarged
-// again. Null for a null picture.
+// `picture` out of focus, a sixth of its size: shrunk and blurred there, to be drawn enlarged
+// with smoothing. Null for a null picture.
 QImage blurred(const QImage &picture);
