@@ -15,6 +15,30 @@ bool usable(const cv::Mat &frame) {
            (channels == 1 || channels == 3 || channels == 4) && !field_region(frame.size()).empty();
 }
 
+// `from` enlarged into `into` by taking each pixel's nearest source pixel, as cv::resize with
+// INTER_NEAREST does. Enlarged one and a half times, as the full field region is, source row
+// 2k is display rows 3k and 3k + 1 and source row 2k + 1 display row 3k + 2: the rows are
+// enlarged across once, into rows 3k and 3k + 2, and rows 3k copied to rows 3k + 1, which
+// spares the library a third of its work.
+void enlarge(const cv::Mat &from, cv::Mat &into) {
+    if (into.rows * 2 != from.rows * 3) {
+        cv::resize(from, into, into.size(), 0, 0, cv::INTER_NEAREST);
+        return;
+    }
+    const int pairs = from.rows / 2;
+    const auto every_third_row = [&into, pairs](int first) {
+        return cv::Mat(pairs, into.cols, into.type(), into.ptr(first), into.step * 3);
+    };
+    for (const int odd : {0, 1}) {
+        const cv::Mat source(pairs, from.cols, from.type(), const_cast<uchar *>(from.ptr(odd)),
+                             from.step * 2);
+        cv::Mat target = every_third_row(2 * odd);
+        cv::resize(source, target, target.size(), 0, 0, cv::INTER_NEAREST);
+    }
+    cv::Mat copies = every_third_row(1);
+    every_third_row(0).copyTo(copies);
+}
+
 } // namespace
 
 const QSize FrameStep::display_bounds(640, 480);
@@ -83,6 +107,6 @@ QPixmap FrameStep::display_pixmap(const BallDetector::Detection &detection, Came
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     cv::Mat into(image.height(), image.width(), CV_8UC4, image.bits(),
                  static_cast<size_t>(image.bytesPerLine()));
-    cv::resize(bgra_, into, into.size(), 0, 0, cv::INTER_NEAREST);
+    enlarge(bgra_, into);
     return QPixmap::fromImage(std::move(image));
 }
