@@ -347,8 +347,10 @@ void TournamentOnXTest::a_result_from_while_the_broker_was_down_arrives_once() {
     QByteArray failure;
     QVERIFY2(a.start_match(8, failure), failure.constData());
     QVERIFY(wait_for([&] { return record_ended(a.program->record_folder()); }, 40000, programs));
-    // Kept on disk while nobody can take it.
-    QCOMPARE(QDir(a.unsent_folder()).entryList(QDir::Files).size(), 1);
+    // Kept on disk while nobody can take it: written just after the record's last line, so
+    // looked for once that line is there.
+    QVERIFY(wait_for([&] { return QDir(a.unsent_folder()).entryList(QDir::Files).size() == 1; },
+                     central_wait_ms, programs));
     QVERIFY(a.program->standard_error().contains("vexlo-cup: tournament broker 127.0.28.10:18842"));
 
     QVERIFY2(broker.start(), qPrintable(broker.error_text()));
