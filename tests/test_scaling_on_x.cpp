@@ -258,6 +258,11 @@ void ScalingOnXTest::pages_fit_and_controls_work() {
     // dialogs are centred on the screen, and so over the page.
     const bool larger = screen.width() > design.width() && screen.height() > design.height();
     if (larger) {
+        // The window takes the keyboard once it is first drawn; a key before that is lost.
+        QVERIFY2(program.wait_until(
+                     [&] { return program.windows().has_focus(program.main_window().id); },
+                     step_timeout_ms),
+                 "the window never took the keyboard");
         program.key(QStringLiteral("F11"));
         QTRY_COMPARE_WITH_TIMEOUT(
             program.windows().find_titled(QStringLiteral("AI Vexlo Cup")).geometry,
