@@ -131,6 +131,18 @@ shot() {
   echo "wrote docs/$name"
 }
 
+# LET'S PLAY: the help sheet over the game page, then the game page once the sheet is gone.
+play_and_shoot_game_page() {
+  click_page 1121 396                    # play
+  wait_for_window '^Help$'
+  sleep 1
+  shot help-dialog.png
+  click_in '^Help$' 475 686              # the help dialog's YES
+  sleep 2
+  page_point 700 760
+  shot game-page.png
+}
+
 wait_for_window '^AI Vexlo Cup$'
 width="${size%x*}" height="${size#*x}"
 if [ "$width" -gt 1366 ] && [ "$height" -gt 768 ]; then
@@ -142,14 +154,7 @@ page_point 700 760
 shot camera-page.png
 
 if [ "$size" != 1366x768 ]; then
-  click_page 1121 396                    # play
-  wait_for_window '^Help$'
-  sleep 1
-  shot help-dialog.png
-  click_in '^Help$' 475 686              # the help dialog's YES
-  sleep 2
-  page_point 700 760
-  shot game-page.png
+  play_and_shoot_game_page
   exit 0
 fi
 
@@ -165,14 +170,7 @@ done
 xdotool search --onlyvisible --name '^Login$' >/dev/null 2>&1 && xdotool key Escape
 sleep 0.5
 
-click_page 1121 396                      # play
-wait_for_window '^Help$'
-sleep 1
-shot help-dialog.png
-click_in '^Help$' 475 686                # the help dialog's YES
-sleep 2
-page_point 700 760
-shot game-page.png
+play_and_shoot_game_page
 
 # The audience's board, F2 on the page (a click on its background gives it the keys), and the
 # live page as a browser shows it.
