@@ -17,6 +17,8 @@ VideoThread::VideoThread(QObject *parent) : QThread(parent) {
     // that name.
     qRegisterMetaType<Frame>();
     qRegisterMetaType<Frame>("Frame");
+    qRegisterMetaType<FrameStamp>();
+    qRegisterMetaType<FrameStamp>("FrameStamp");
     qRegisterMetaType<LinkFault>();
     qRegisterMetaType<LinkFault>("LinkFault");
     link_monitor_ = std::make_unique<LinkMonitor>(*this);
@@ -75,12 +77,13 @@ void VideoThread::frame_handled() {
     }
     // One handled, the waiting one on its way: as many in flight as before.
     Frame next = waiting_;
+    const FrameStamp stamp = waiting_stamp_;
     waiting_ = Frame();
     lock.unlock();
-    emit change_pixmap_signal(next);
+    emit change_pixmap_signal(next, stamp);
 }
 
-void VideoThread::hand_over(const Frame &frame) {
+void VideoThread::hand_over(const Frame &frame, const FrameStamp &stamp) {
     {
         const std::lock_guard<std::mutex> lock(handover_mutex_);
         if (frames_in_flight_ >= max_frames_in_flight) {
@@ -88,11 +91,12 @@ void VideoThread::hand_over(const Frame &frame) {
                 ++skipped_;
             }
             waiting_ = frame;
+            waiting_stamp_ = stamp;
             return;
         }
         ++frames_in_flight_;
     }
-    emit change_pixmap_signal(frame);
+    emit change_pixmap_signal(frame, stamp);
 }
 
 void VideoThread::run() {
@@ -127,9 +131,9 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
         if (read == StreamLink::Read::ended) {
             break;
         }
+        const FrameStamp stamp{++received_, frame_clock_ms()};
         // Live over complete: a picture already followed by newer ones is not worth its
         // decoding, on a processor too slow for all of them.
-        ++received_;
         if (pictures > 0 && link.newer_parts_waiting()) {
             ++skipped_;
             continue;
@@ -154,7 +158,7 @@ LinkFault VideoThread::stream_once(JpegDecoder &decoder, ReconnectPolicy &policy
         if (pictures++ == 0) {
             policy.pictures_flowing();
         }
-        hand_over(decoded.frame);
+        hand_over(decoded.frame, stamp);
     }
     return pictures > 0 ? LinkFault::picture_lost : LinkFault::sends_nothing;
 }

@@ -25,7 +25,8 @@ class ReconnectPolicy;
 // and not yet handled, the newest decoded frame waits in a slot of its own, and a newer one
 // takes its place: the older is skipped, and counted. A picture already followed by two
 // newer ones is skipped before decoding. Frames handed over keep the camera's order, and the
-// receiver sees every frame it is handed.
+// receiver sees every frame it is handed, with its stamp: what it did not see shows in the
+// gaps between the stamps' numbers.
 class VideoThread : public QThread {
     Q_OBJECT
 public:
@@ -69,7 +70,7 @@ public:
     long long frames_skipped() const { return skipped_; }
 
 signals:
-    void change_pixmap_signal(const Frame &frame);
+    void change_pixmap_signal(const Frame &frame, const FrameStamp &stamp);
     // A picture arrived damaged or was no picture at all, and was left out; emitted from the
     // worker's thread.
     void picture_damaged();
@@ -86,7 +87,7 @@ private:
     // Opens the stream once and hands over its pictures until it fails.
     LinkFault stream_once(JpegDecoder &decoder, ReconnectPolicy &policy);
     // From the worker's thread: emits the frame, or leaves it in the slot.
-    void hand_over(const Frame &frame);
+    void hand_over(const Frame &frame, const FrameStamp &stamp);
     void pause_before_next_try(int pause_ms);
     QString current_address();
 
@@ -100,6 +101,7 @@ private:
     std::mutex handover_mutex_;
     int frames_in_flight_ = 0; // emitted and not yet handled
     Frame waiting_;            // the newest frame not yet emitted; empty when none
+    FrameStamp waiting_stamp_;
     std::atomic<long long> received_{0};
     std::atomic<long long> skipped_{0};
     // The address and the wake-up of a pause between tries, shared with the GUI thread.

@@ -81,12 +81,14 @@ struct BallMatchFields {
     // The referee's state as a pair; (1, 0) never occurs.
     int game_start_handler = 0;            // 1: in play
     int put_ball_inside_field_handler = 0; // 1: ball seen or prompt shown
-    // x travelled from the sighting before the latest one, when the two came in consecutive
-    // frames; 0 when the ball has no known speed.
+    // x travelled a camera frame between the latest two sightings, when the page saw no frame
+    // without the ball between them; 0 when the ball has no known speed.
     int ball_last_dx = 0;
     bool ball_seen_last_frame = false;
     // Repeated pictures since the latest sighting: frames in which the ball moved unseen.
     int ball_repeats_since_seen = 0;
+    // Camera frames never looked at since the latest sighting that showed the ball move.
+    long long ball_frames_missed_since_seen = 0;
     // The ball vanished in play where it may have gone into a goal: the team that scores if
     // it stays away, and the time of the first frame without it. Cleared by any change of
     // the referee's state.

@@ -120,7 +120,6 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     connect(val_Slider_, &QSlider::valueChanged, this, &WindowClass::value_changed);
 
     camthread_ = std::make_unique<VideoThread>();
-    frame_clock_.start();
     // The referee follows one ball from the kick-off to the goal, not the largest blob.
     frame_step_.set_ball_chooser([this](const std::vector<BallFix> &blobs) {
         return follower_.choose(blobs, ball_fields_.referee_state() == RefereeState::in_play);
@@ -317,15 +316,27 @@ void WindowClass::check_score_label(const FormFile &form, const QLabel *label) c
     }
 }
 
-void WindowClass::update_image(const Frame &frame) {
-    const std::int64_t time_ms = frame_clock_.elapsed();
+void WindowClass::update_image(const Frame &frame, const FrameStamp &stamp) {
+    // The referee judges by when the camera took the frame and by the frames it did not see,
+    // not by when the page got round to it: after a stall of the page the ball has travelled
+    // on over every picture replaced meanwhile.
+    const std::int64_t time_ms = stamp.sequence > 0 ? stamp.arrived_ms : frame_clock_ms();
+    const long long frames_missed =
+        stamp.sequence > last_frame_sequence_ && last_frame_sequence_ > 0
+            ? stamp.sequence - last_frame_sequence_ - 1
+            : 0;
+    if (stamp.sequence > 0) {
+        last_frame_sequence_ = stamp.sequence;
+    }
+    follower_.frames_missed(frames_missed);
     time_at_last_picture_ = user_time;
     if (clock_waits_for_picture_) {
         clock_waits_for_picture_ = false;
         start_match_clock();
     }
-    const FramePicture shown = frame_step_.convert_cv_qt(
-        frame, ball_fields_.lower_yellow, ball_fields_.upper_yellow, flags_.cam_flag);
+    FramePicture shown = frame_step_.convert_cv_qt(frame, ball_fields_.lower_yellow,
+                                                   ball_fields_.upper_yellow, flags_.cam_flag);
+    shown.sighting.frames_missed_before = frames_missed;
     // Before the picture is shown: a card the referee opens, or its pause after a goal,
     // comes before this frame.
     referee_step(shown.sighting, time_ms);

@@ -59,7 +59,7 @@ public:
     const BallMatchFields &ball_fields() const { return ball_fields_; }
 
     // The referee's step for one frame's sighting; `time_ms`: the frame's time on a clock that
-    // only runs forward. A frame's time is the moment it is stepped.
+    // only runs forward, the moment the camera's picture arrived.
     void referee_step(const BallSighting &sighting, std::int64_t time_ms);
 
     // The picture the live label shows now.
@@ -80,8 +80,9 @@ public:
     BallColourControls *colour_controls() const { return colour_controls_; }
 
 public slots:
-    // One frame from the camera: detection, the referee's step, then the picture shown.
-    void update_image(const Frame &frame);
+    // One frame from the camera: detection, the referee's step, then the picture shown. A frame
+    // without a stamp is taken as the camera's next, arrived now.
+    void update_image(const Frame &frame, const FrameStamp &stamp = {});
 
     // Controls
     void hue_changed();
@@ -173,7 +174,9 @@ private:
     BallMatchFields ball_fields_;
     FrameStep frame_step_;
     BallFollower follower_; // the ball among each frame's blobs
-    QElapsedTimer frame_clock_;
+    // The stamp of the last frame handled: the pictures between it and the next were never
+    // seen.
+    long long last_frame_sequence_ = 0;
     std::unique_ptr<VideoThread> camthread_;
 
     QSpinBox *time_min_ = nullptr;

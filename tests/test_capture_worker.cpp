@@ -221,11 +221,17 @@ void CaptureWorkerTest::keeps_the_newest_frame_while_the_receiver_falls_behind()
     worker.stop();
     QTest::qWait(100); // what was on its way arrives
     // Never out of order, and every picture decoded either handed over or counted skipped
-    // (but one that waited when the worker stopped).
+    // (but one that waited when the worker stopped). Each frame's stamp numbers it as the
+    // camera's picture it is, so the gaps tell the receiver what it missed, and its arrival
+    // comes no earlier than the frame before's.
     const QList<qint64> &indices = recorder.indices();
+    const QList<FrameStamp> &stamps = recorder.stamps();
     QCOMPARE(indices.first(), 0);
+    QCOMPARE(stamps.first().sequence, 1);
     for (int at = 1; at < indices.size(); ++at) {
         QVERIFY2(indices[at] > indices[at - 1], qPrintable(recorder.indices_text()));
+        QCOMPARE(stamps[at].sequence, indices[at] + 1);
+        QVERIFY(stamps[at].arrived_ms >= stamps[at - 1].arrived_ms);
     }
     const long long unaccounted =
         worker.frames_received() - worker.frames_skipped() - indices.size();

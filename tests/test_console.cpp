@@ -185,6 +185,8 @@ private slots:
     void tooltips_follow_the_language();
     void slider_limits_and_thresholds();
     void slider_move_shows_on_the_next_frame();
+    void frames_are_refereed_by_their_stamps_data();
+    void frames_are_refereed_by_their_stamps();
     void manual_score_buttons_data();
     void manual_score_buttons();
     void manual_score_counts_on_from_the_label();
@@ -340,6 +342,48 @@ void ConsoleTest::slider_move_shows_on_the_next_frame() {
     game->update_image(frame);
     QVERIFY(shows_anything());
     QCOMPARE(game->ball_fields().ball_last_pos_x, 300);
+}
+
+void ConsoleTest::frames_are_refereed_by_their_stamps_data() {
+    QTest::addColumn<int>("missed"); // frames the page never saw before the first without the ball
+    QTest::addColumn<QString>("team2");
+    // Lost at x 380 heading right at 15 px a frame: in the next frame it would lie at 395,
+    // still inside the field, so a ball lost then was hidden. Three frames on it would be past
+    // the line: a ball the page lost sight of over a stall went out.
+    QTest::newRow("every frame seen: hidden mid-field") << 0 << QStringLiteral("0");
+    QTest::newRow("3 frames missed: gone over the line") << 3 << QStringLiteral("1");
+    QTest::newRow("74 frames missed: gone over the line") << 74 << QStringLiteral("1");
+}
+
+void ConsoleTest::frames_are_refereed_by_their_stamps() {
+    // The capture thread's stamps give each frame's arrival and number; the page is handed them
+    // all at once here, as after a stall, while only their stamps tell how far apart they came.
+    QFETCH(int, missed);
+    QFETCH(QString, team2);
+    GamePage game;
+    game.set_clock(5, 0);
+    game->clicked_start();
+    FrameStamp stamp{0, 5000};
+    const auto hand_over = [&](int x, long long frames_before = 0) {
+        cv::Mat frame = field_frames::field();
+        if (x > 0) {
+            field_frames::draw_ball(frame, x, 160, 14);
+        }
+        stamp.sequence += 1 + frames_before;
+        stamp.arrived_ms += 40 * (1 + frames_before);
+        game->update_image(frame, stamp);
+    };
+    for (int x = 215; x <= 380; x += 15) { // kicked off, then rolled towards the right line
+        hand_over(x);
+    }
+    QCOMPARE(game->ball_fields().referee_state(), RefereeState::in_play);
+    hand_over(0, missed);
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), QStringLiteral("0")); // not yet
+    // Away for the grace by the frames' own times, whenever they were handled.
+    for (std::int64_t gone_ms = 0; gone_ms < referee::goal_grace_ms; gone_ms += 40) {
+        hand_over(0);
+    }
+    QCOMPARE(game.widget<QLabel>("team2_num")->text(), team2);
 }
 
 void ConsoleTest::manual_score_buttons_data() {

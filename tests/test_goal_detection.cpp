@@ -38,8 +38,13 @@ enum class Delivery {
     whole,
     repeated, // the camera sends the frame before once more instead
     cut_off,
+    // Its last rows lost, all of them below the field region, which is whole.
+    cut_off_below_the_field,
     corrupt,
     garbage,
+    // Replaced by a newer frame before the page took it, as while the page stalls: the page
+    // never sees it.
+    skipped,
 };
 
 // What the camera films in one frame, in field-region coordinates.
@@ -50,9 +55,9 @@ struct Scene {
 };
 using Film = std::vector<Scene>;
 
-// The referee with the match running, fed frame by frame as the program feeds it: the frame
-// decoded as the capture thread decodes it, damaged ones left out, then the frame step with
-// the ball chosen by the follower, and the referee at the frame's time.
+// The referee with the match running, fed frame by frame as the program feeds it: the frame's
+// field region decoded as the capture thread decodes it, damaged ones left out, then the frame step
+// with the ball chosen by the follower, and the referee at the frame's time.
 class FilmedMatch {
 public:
     explicit FilmedMatch(camera_sim::CameraLook look = {}) : look_(look), frames_(lower_yellow) {}
@@ -87,17 +92,29 @@ public:
         case Delivery::cut_off:
             sent = camera_sim::damage_jpeg(last_jpeg_, Damage::cut_off);
             break;
+        case Delivery::cut_off_below_the_field:
+            sent = last_jpeg_.left(last_jpeg_.size() * 9 / 10);
+            // Damaged as a whole picture: the cut is real, only out of the field's way.
+            QCOMPARE(decoder_
+                         .decode(reinterpret_cast<const unsigned char *>(sent.data()),
+                                 static_cast<std::size_t>(sent.size()))
+                         .outcome,
+                     JpegDecoder::Outcome::damaged);
+            break;
         case Delivery::corrupt:
             sent = camera_sim::damage_jpeg(last_jpeg_, Damage::corrupt);
             break;
         case Delivery::garbage:
             sent = camera_sim::damage_jpeg(last_jpeg_, Damage::garbage);
             break;
+        case Delivery::skipped:
+            frames_.frame_lost();
+            return;
         }
         last_sent_ = sent;
         const JpegDecoder::Result decoded =
             decoder_.decode(reinterpret_cast<const unsigned char *>(sent.data()),
-                            static_cast<std::size_t>(sent.size()));
+                            static_cast<std::size_t>(sent.size()), full_field_region);
         // Left out as the capture thread leaves it out.
         if (decoded.outcome != JpegDecoder::Outcome::decoded) {
             ++left_out_;
@@ -162,6 +179,15 @@ Film gone(int frames) {
 // Frames without the ball until well past the grace after which a vanished ball scores.
 Film stays_gone() {
     return gone(static_cast<int>(referee::goal_grace_ms / frame_ms) + 2);
+}
+
+// `film` with its frames `first` to `last` (both included) never seen by the page, which
+// stalled meanwhile.
+Film stalled(Film film, std::size_t first, std::size_t last) {
+    for (std::size_t at = first; at <= last; ++at) {
+        film[at].delivery = Delivery::skipped;
+    }
+    return film;
 }
 
 Film still(cv::Point at, int frames) {
@@ -324,6 +350,8 @@ private slots:
     void outline_follows_the_ball_not_a_larger_sticker();
     void damaged_frame_at_every_moment_data();
     void damaged_frame_at_every_moment();
+    void ball_leaves_while_the_page_stalls_data();
+    void ball_leaves_while_the_page_stalls();
 };
 
 void GoalDetectionTest::every_push_over_an_edge_scores_data() {
@@ -400,6 +428,22 @@ void GoalDetectionTest::no_goal_data() {
                    roll({last_column + 20, 150}, {last_column - 60, 150}, 10) +
                    still({last_column - 60, 150}, 12);
     }
+    // The page stalls as the ball comes to rest short of the line, as a robot hides it at rest
+    // on the line, or as it goes out and comes straight back in: the frame after the stall
+    // shows the ball again.
+    const Film short_of_the_line =
+        roll({300, 160}, {last_column - 20, 160}, 8) + still({last_column - 20, 160}, 12);
+    QTest::newRow("comes to rest short of the right line while the page stalls")
+        << stalled(short_of_the_line, 8, 18) + stays_gone();
+    const Film hidden_on_the_line = still({last_column - 4, 200}, 4) +
+                                    hidden({last_column - 4, 200}, 5) +
+                                    still({last_column - 4, 200}, 12);
+    QTest::newRow("half hidden at rest on the right line while the page stalls")
+        << stalled(hidden_on_the_line, 5, 15);
+    const Film out_and_in = roll({60, 150}, {-20, 150}, 10) + gone(3) +
+                            roll({-20, 150}, {60, 150}, 10) + still({60, 150}, 12);
+    QTest::newRow("over the left line and straight back in while the page stalls")
+        << stalled(out_and_in, 5, 16);
     // A robot half-hides a ball resting on the line, its centre 1 to 10 pixels inside it.
     for (int inside = 1; inside <= 10; ++inside) {
         const QByteArray at = QByteArray::number(inside) + " px inside";
@@ -563,6 +607,7 @@ void GoalDetectionTest::outline_follows_the_ball_not_a_larger_sticker() {
 void GoalDetectionTest::damaged_frame_at_every_moment_data() {
     QTest::addColumn<int>("at");
     QTest::addColumn<Delivery>("delivery");
+    QTest::addColumn<int>("left_out");
     // A kick-off, the ball rolled to the right line where it rests half over it, pushed out,
     // away for the grace and more, and put back for the next kick-off.
     const Film film = still(kickoff_spot, 2) + roll(kickoff_spot, {412, 160}, 20) +
@@ -574,22 +619,66 @@ void GoalDetectionTest::damaged_frame_at_every_moment_data() {
                       kind == Delivery::cut_off   ? "cut off"
                       : kind == Delivery::corrupt ? "corrupt"
                                                   : "no picture")
-            << at << kind;
+            << at << kind << 1;
+        // Damage below the field region leaves what the referee looks at whole: refereed.
+        QTest::addRow("frame %d cut off below the field", at)
+            << at << Delivery::cut_off_below_the_field << 0;
     }
 }
 
 void GoalDetectionTest::damaged_frame_at_every_moment() {
     QFETCH(int, at);
     QFETCH(Delivery, delivery);
+    QFETCH(int, left_out);
     Film film = still(kickoff_spot, 2) + roll(kickoff_spot, {412, 160}, 20) + still({412, 160}, 4) +
                 push({412, 160}, 6) + still(kickoff_spot, 2);
     film[static_cast<std::size_t>(at)].delivery = delivery;
     FilmedMatch match;
     match.film(film);
-    QCOMPARE(match.left_out(), 1);
+    QCOMPARE(match.left_out(), left_out);
     QCOMPARE(match.lines(), (QStringList{QStringLiteral("game start"), goal_line(2),
                                          QStringLiteral("Put the ball in the center"),
                                          QStringLiteral("game start")}));
+}
+
+void GoalDetectionTest::ball_leaves_while_the_page_stalls_data() {
+    QTest::addColumn<int>("speed"); // pixels a frame, signed: negative heads left
+    QTest::addColumn<int>("stall"); // frames the page never saw
+    QTest::addColumn<int>("after"); // frames of the ball in view that the page sees after it
+    for (const int pace : {4, 8, 16, 33, 40}) {
+        // The ball crosses the whole field, so that it is seen moving before a long stall.
+        const int frames_in_view = (region_width - 30) / pace;
+        for (const int stall : {1, 2, 5, 20, 74}) {
+            for (const int after : {0, 2}) {
+                if (stall + after + 3 > frames_in_view) {
+                    continue;
+                }
+                for (const int speed : {-pace, pace}) {
+                    QTest::addRow("%s edge, %d px/frame, %d frames unseen, %d seen after",
+                                  speed < 0 ? "left" : "right", pace, stall, after)
+                        << speed << stall << after;
+                }
+            }
+        }
+    }
+}
+
+void GoalDetectionTest::ball_leaves_while_the_page_stalls() {
+    // The page stalls while the ball heads for a line: the frames that came meanwhile were
+    // replaced by newer ones, and the ball went over the line during them (or is seen a few
+    // frames short of it just after). The first frame without the ball comes long after the
+    // last that showed it move.
+    QFETCH(int, speed);
+    QFETCH(int, stall);
+    QFETCH(int, after);
+    const cv::Point far_side(speed < 0 ? last_column - 30 : 30, 140);
+    Film film = push(far_side, speed);
+    const std::size_t last = last_frame_in_view(film) - after;
+    FilmedMatch match;
+    match.film(kickoff_spot);
+    match.film(from_the_spot(stalled(film, last - stall + 1, last)));
+    QCOMPARE(match.goal_lines(), QStringList{goal_line(speed < 0 ? 1 : 2)});
+    QVERIFY(!match.in_play());
 }
 
 QTEST_MAIN(GoalDetectionTest)

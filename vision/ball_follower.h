@@ -21,7 +21,8 @@
 //   long as it stays in view, however long the ball stays away; one appearing out of the
 //   ball's reach while the ball is out of view is too, until it moves (a still sticker never
 //   becomes the ball, a ball put down elsewhere does once it rolls within reach).
-// Frames are counted by the calls: a repeated picture is not handed over.
+// Frames are counted by the calls, and the camera's frames that were never looked at are
+// added (frames_missed): a repeated picture is not handed over.
 class BallFollower {
 public:
     // A blob's area may be this many times the ball's, or this many times smaller.
@@ -48,6 +49,9 @@ public:
     // The ball among `blobs`, or none. `in_play`: the referee watches for goals and the ball
     // is followed; otherwise it is awaited, first of all on the centre spot.
     std::optional<std::size_t> choose(const std::vector<BallFix> &blobs, bool in_play);
+    // The camera sent `count` frames that were never looked at, replaced by newer ones while
+    // the page was busy or damaged: the ball went on over them, and may be that much further.
+    void frames_missed(long long count) { frame_ += count; }
 
     // The ball's area learned at the last kick-off, if any.
     std::optional<double> ball_area() const { return ball_area_; }

@@ -10,4 +10,7 @@ struct BallSighting {
     // The frame is the picture before it again, as a camera sends now and then: it shows the
     // ball where it was, and says nothing of how it moves.
     bool repeated = false;
+    // Camera frames between the frame before and this one that were never looked at: replaced
+    // by newer ones while the page was busy, or damaged. The ball moved on over them.
+    long long frames_missed_before = 0;
 };

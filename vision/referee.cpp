@@ -32,11 +32,19 @@ int frames_hidden_by_repeats(const BallMatchFields &fields) {
     return fields.ball_repeats_since_seen == 1 ? 1 : 0;
 }
 
+// The camera's frames from the latest sighting that showed the ball move to this frame: one,
+// and those of them that showed nothing new or were never looked at, as while the page
+// stalled, when the ball travels on over every frame the page missed.
+long long frames_since_seen_moving(const BallMatchFields &fields, const BallSighting &sighting) {
+    return 1 + frames_hidden_by_repeats(fields) + fields.ball_frames_missed_since_seen +
+           sighting.frames_missed_before;
+}
+
 // The team whose goal the ball went into when it vanished: the zone it was last seen in, or
-// the edge its last frame's travel would have taken it past.
-std::optional<Team> goal_scorer(const BallMatchFields &fields) {
+// the edge its last travel would have taken it past by this frame.
+std::optional<Team> goal_scorer(const BallMatchFields &fields, long long frames) {
     const int x = fields.ball_last_pos_x;
-    const int next_x = x + fields.ball_last_dx * (1 + frames_hidden_by_repeats(fields));
+    const long long next_x = x + fields.ball_last_dx * frames;
     if ((x < left_goal_below && x != 0) || (fields.ball_last_dx < 0 && next_x <= left_edge_x)) {
         return Team::team1;
     }
@@ -64,16 +72,20 @@ void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sightin
         // frame that showed it move.
         if (sighting.repeated) {
             ++fields.ball_repeats_since_seen;
+            fields.ball_frames_missed_since_seen += sighting.frames_missed_before;
         } else {
             // A ball missing from the frame before may have moved anywhere meanwhile: no speed.
-            // Over repeated pictures the travel is shared out over the frames they hid.
-            fields.ball_last_dx = fields.ball_seen_last_frame
-                                      ? (sighting.center.x - fields.ball_last_pos_x) /
-                                            (1 + frames_hidden_by_repeats(fields))
-                                      : 0;
+            // The travel is shared out over the frames that repeated pictures hid or that were
+            // never looked at.
+            fields.ball_last_dx =
+                fields.ball_seen_last_frame
+                    ? static_cast<int>((sighting.center.x - fields.ball_last_pos_x) /
+                                       frames_since_seen_moving(fields, sighting))
+                    : 0;
             fields.ball_seen_last_frame = true;
             fields.ball_last_pos_x = sighting.center.x;
             fields.ball_repeats_since_seen = 0;
+            fields.ball_frames_missed_since_seen = 0;
         }
         const int d2 = squared_distance_from_centre(sighting);
         if (fields.referee_state() == RefereeState::waiting_for_kickoff && running &&
@@ -95,7 +107,7 @@ void step(BallMatchFields &fields, GameFlags &flags, const BallSighting &sightin
     // Noted in any phase, so that a ball that vanished during a pause and stays away scores
     // at the first frame after the resume.
     if (fields.referee_state() == RefereeState::in_play && !fields.possible_goal) {
-        fields.possible_goal = goal_scorer(fields);
+        fields.possible_goal = goal_scorer(fields, frames_since_seen_moving(fields, sighting));
         fields.ball_gone_since_ms = time_ms;
     }
     if (!running) {

@@ -50,9 +50,10 @@ void FrameRecorder::hand_back(int count) {
     }
 }
 
-void FrameRecorder::record(const Frame &frame) {
+void FrameRecorder::record(const Frame &frame, const FrameStamp &stamp) {
     const std::optional<std::uint32_t> index = camera_sim::read_frame_index(frame);
     indices_ << (index ? static_cast<qint64>(*index) : -1);
+    stamps_ << stamp;
     if (hands_back_) {
         worker_.frame_handled();
     }

@@ -20,6 +20,8 @@ public:
     FrameRecorder(VideoThread &worker, bool hands_back);
 
     const QList<qint64> &indices() const { return indices_; }
+    // The capture worker's stamp of each frame, in the order received.
+    const QList<FrameStamp> &stamps() const { return stamps_; }
     // True when every frame has a readable stamp and the indices only go up: the camera's
     // order, with no repeat. A picture skipped for a newer one leaves a gap, which is allowed.
     bool in_order() const;
@@ -33,9 +35,10 @@ public:
     void set_hands_back(bool hands_back) { hands_back_ = hands_back; }
 
 private:
-    void record(const Frame &frame);
+    void record(const Frame &frame, const FrameStamp &stamp);
 
     VideoThread &worker_;
     bool hands_back_;
     QList<qint64> indices_;
+    QList<FrameStamp> stamps_;
 };

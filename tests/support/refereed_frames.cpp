@@ -12,7 +12,10 @@ RefereedFrames::RefereedFrames(const HsvBound &lower_yellow) {
 
 void RefereedFrames::frame(const cv::Mat &frame) {
     time_ms_ += frame_ms;
-    const FramePicture shown =
+    follower.frames_missed(frames_missed_);
+    FramePicture shown =
         step.convert_cv_qt(frame, fields.lower_yellow, fields.upper_yellow, flags.cam_flag);
+    shown.sighting.frames_missed_before = frames_missed_;
+    frames_missed_ = 0;
     referee::step(fields, flags, shown.sighting, time_ms_, console);
 }

@@ -20,8 +20,12 @@ public:
 
     // The next frame, a frame's time after the last.
     void frame(const cv::Mat &frame);
-    // A frame's time passes with no frame, as for one that arrived damaged.
-    void frame_lost() { time_ms_ += frame_ms; }
+    // A frame's time passes with no frame, as for one that arrived damaged or was replaced by a
+    // newer one while the page was busy: the next frame follows a gap.
+    void frame_lost() {
+        time_ms_ += frame_ms;
+        ++frames_missed_;
+    }
 
     GameFlags flags;
     BallMatchFields fields;
@@ -31,4 +35,5 @@ public:
 
 private:
     std::int64_t time_ms_ = 0;
+    long long frames_missed_ = 0;
 };
