@@ -130,6 +130,14 @@ void WindowClass::finish_game() {
     time_sec_->setValue(0);
     finish_btn_->setStyleSheet(
         QStringLiteral("QPushButton{border-image: url(:/dialog/image/YES.png)}"));
+    show_result();
+    open_card(finish_dialog_);
+    show_match_note();
+}
+
+// The winner's picture or the draw's, by the scores as integers, and the final score in the
+// card's lower band.
+void WindowClass::show_result() {
     const int team1 = team1_num_->text().toInt();
     const int team2 = team2_num_->text().toInt();
     if (team1 > team2) {
@@ -142,8 +150,6 @@ void WindowClass::finish_game() {
         finish_dialog_->setStyleSheet(QStringLiteral("border-image: url(:/dialog/image/Tie.png)"));
     }
     final_score_->setText(team1_num_->text() + QStringLiteral(" : ") + team2_num_->text());
-    open_card(finish_dialog_);
-    show_match_note();
 }
 
 void WindowClass::close_result() {

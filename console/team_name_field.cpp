@@ -1,6 +1,7 @@
 #include "console/team_name_field.h"
 
 #include "common/team_names.h"
+#include "console/fitting_font.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -134,12 +135,7 @@ void TeamNameField::show_name() {
         return;
     }
     const int room = width() - 8;
-    int pixels = largest_letters_px;
-    while (pixels > smallest_letters_px &&
-           QFontMetrics(lettering(pixels)).horizontalAdvance(name_) > room) {
-        --pixels;
-    }
-    setFont(lettering(pixels));
+    setFont(fitting_font(name_, room, largest_letters_px, smallest_letters_px, lettering, this));
     setText(fontMetrics().elidedText(name_, Qt::ElideRight, room));
 }
 

@@ -5,6 +5,7 @@
 #include "common/form_file.h"
 #include "console/audience_controls.h"
 #include "console/ball_colour_controls.h"
+#include "console/fitting_font.h"
 #include "console/link_status_view.h"
 #include "console/live_picture_painter.h"
 #include "console/match_record.h"
@@ -45,6 +46,11 @@ const char *const team2_pictures[] = {
 constexpr int team_picture_count = 4;
 constexpr int record_note_height = 30;
 constexpr int match_note_height = 34;
+// The match note's letters, and the room left free at either end of its strip: a long note
+// gets smaller letters, so that it is never cut off there.
+constexpr int match_note_points = 12;
+constexpr int smallest_match_note_points = 9;
+constexpr int match_note_padding = 12;
 constexpr int longest_clock_seconds = 60 * 60 + 59;
 // The sound controls share the view toggle's panel, the top row being the audience's: the
 // speaker button, at the help button's size, below ON/OFF; the "no sound" mark above the
@@ -246,9 +252,10 @@ void WindowClass::make_notes() {
     match_note_->setAlignment(Qt::AlignCenter);
     match_note_->setStyleSheet(
         QStringLiteral("QLabel{color: #522500; background-color: rgba(255, 216, 3, 240);"
-                       " padding: 0 12px; border-top-left-radius: 6px;"
-                       " border-top-right-radius: 6px;}"));
-    match_note_->setFont(note_font(12));
+                       " padding: 0 %1px; border-top-left-radius: 6px;"
+                       " border-top-right-radius: 6px;}")
+            .arg(match_note_padding));
+    match_note_->setFont(note_font(match_note_points));
     match_note_->hide();
 }
 
@@ -656,6 +663,9 @@ void WindowClass::show_match_note() {
         note = tr("No ball seen: press ON/OFF to check the colour");
     }
     if (note != match_note_->text()) {
+        match_note_->setFont(fitting_font(note, match_note_->width() - 2 * match_note_padding,
+                                          match_note_points, smallest_match_note_points, note_font,
+                                          match_note_));
         match_note_->setText(note);
     }
     match_note_->setVisible(!note.isEmpty());
@@ -719,7 +729,10 @@ QString WindowClass::score_text(Team team) const {
 
 void WindowClass::set_score_text(Team team, const QString &text) {
     (team == Team::team1 ? team1_num_ : team2_num_)->setText(text);
-    final_score_->setText(team1_num_->text() + QStringLiteral(" : ") + team2_num_->text());
+    // A score corrected under the result changes the result with it.
+    if (cover_->is_open(finish_dialog_)) {
+        show_result();
+    }
 }
 
 void WindowClass::announce(const QString &line) {

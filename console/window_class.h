@@ -147,6 +147,7 @@ private:
     void set_start_button_picture();
     void show_last_frame();
     void open_card(QWidget *card);
+    void show_result();
     void make_cards();
     void make_notes();
     void make_shortcuts();

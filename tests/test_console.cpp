@@ -229,6 +229,10 @@ private slots:
     void help_pauses_the_running_match_data();
     void help_pauses_the_running_match();
     void no_ball_seen_under_the_prompt_is_told();
+    void match_notes_fit_their_strip_data();
+    void match_notes_fit_their_strip();
+    void result_follows_a_late_correction_data();
+    void result_follows_a_late_correction();
 
     void record_follows_the_match();
     void record_ends_with_the_result();
@@ -1295,6 +1299,94 @@ void ConsoleTest::no_ball_seen_under_the_prompt_is_told() {
     game.step(seen_at(215, 160));
     game->update_image(field);
     QVERIFY(game.widget<QLabel>("match_note")->isHidden());
+}
+
+void ConsoleTest::match_notes_fit_their_strip_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("state");
+    for (const Language language : {Language::english, Language::korean}) {
+        const char *name = language == Language::english ? "English" : "Korean";
+        for (const char *state : {"taken up", "camera lost", "waiting for a picture"}) {
+            QTest::addRow("%s, %s", name, state) << int(language) << QString::fromLatin1(state);
+        }
+    }
+}
+
+// Each note along the top of the live picture is read whole, in either language: a note too
+// long for the strip's letters gets smaller ones instead of losing its ends.
+void ConsoleTest::match_notes_fit_their_strip() {
+    QFETCH(int, language);
+    QFETCH(QString, state);
+    LanguageSwitch language_switch{Language(language)};
+    test_support::PrivatePageMemory memory;
+    if (state == QLatin1String("taken up")) {
+        MatchRecord record(memory.record_folder());
+        QVERIFY(record.begin(MatchEvent::start, {120, 0, 0}));
+        QVERIFY(record.write(MatchEvent::clock, {93, 1, 0}));
+    }
+    GamePage game(&memory);
+    const cv::Mat field(480, 640, CV_8UC3, cv::Scalar(43, 77, 30));
+    if (state == QLatin1String("camera lost")) {
+        game->clicked_start();
+        game->update_image(field);
+        game->picture_lost();
+    } else if (state == QLatin1String("waiting for a picture")) {
+        game->camthread()->link_monitor().start(QStringLiteral("127.0.0.1"));
+        game->clicked_start();
+    }
+    const auto *note = game.widget<QLabel>("match_note");
+    QVERIFY(note->isVisible());
+    QVERIFY(!note->text().isEmpty());
+
+    // The strip draws its note within its padding and cuts off whatever reaches beyond.
+    const int drawn = note->fontMetrics().horizontalAdvance(note->text());
+    QVERIFY2(drawn <= note->contentsRect().width(),
+             qPrintable(QStringLiteral("%1: %2 pixels across, room for %3")
+                            .arg(note->text())
+                            .arg(drawn)
+                            .arg(note->contentsRect().width())));
+}
+
+void ConsoleTest::result_follows_a_late_correction_data() {
+    QTest::addColumn<QStringList>("pressed"); // after the end, under the result
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("score");
+    QTest::newRow("nothing") << QStringList{} << "Team1_winner"
+                             << "2 : 1";
+    QTest::newRow("team 1 lowered: a draw") << QStringList{"team1_down_btn"} << "Tie"
+                                            << "1 : 1";
+    QTest::newRow("team 2 raised twice: team 2 wins")
+        << QStringList{"team2_up_btn", "team2_up_btn"} << "Team2_winner"
+        << "2 : 3";
+    QTest::newRow("the last raise undone: a draw") << QStringList{"undo_btn"} << "Tie"
+                                                   << "1 : 1";
+    QTest::newRow("raised and lowered again")
+        << QStringList{"team2_up_btn", "team2_down_btn"} << "Team1_winner"
+        << "2 : 1";
+}
+
+// A score put right under the result card puts the result right with it: the card never
+// names a winner that the scores beside it contradict.
+void ConsoleTest::result_follows_a_late_correction() {
+    QFETCH(QStringList, pressed);
+    QFETCH(QString, picture);
+    QFETCH(QString, score);
+    GamePage game;
+    game.set_clock(0, 1);
+    game.click_on_page(game.widget<QPushButton>("start_btn"));
+    for (const char *button : {"team1_up_btn", "team2_up_btn", "team1_up_btn"}) {
+        game.click_on_page(game.widget<QPushButton>(button));
+    }
+    game->timeout_run(); // the clock runs out at 2 : 1
+    QVERIFY(game->finish_dialog()->isVisible());
+    for (const QString &button : pressed) {
+        game.click_on_page(game.widget<QPushButton>(qPrintable(button)));
+    }
+    QCOMPARE(game->finish_dialog()->styleSheet(),
+             QStringLiteral("border-image: url(:/dialog/image/%1.png)").arg(picture));
+    QCOMPARE(game->finish_dialog()->findChild<QLabel *>(QStringLiteral("final_score"))->text(),
+             score);
+    QVERIFY(game->finish_dialog()->isVisible());
 }
 
 QTEST_MAIN(ConsoleTest)
