@@ -7,6 +7,7 @@
 #include "app/single_copy.h"
 #include "camera/library_logging.h"
 #include "camera/sub_window.h"
+#include "common/environment_secret.h"
 #include "common/termination_signals.h"
 #include "console/audience_controls.h"
 #include "console/board_server.h"
@@ -62,9 +63,36 @@ bool asks_for(int argc, char **argv, const char *option) {
     return false;
 }
 
+// True when another copy holds `copy`'s lock: that copy is asked to show its window, and this
+// start ends with `line`.
+bool another_copy_runs(int argc, char **argv, const SingleCopy &copy, const char *line) {
+    if (copy.held()) {
+        return false;
+    }
+    const QCoreApplication app(argc, argv);
+    std::cerr << "vexlo-cup: " << line << std::endl;
+    copy.ask_holder_to_show();
+    return true;
+}
+
 // The central table of a tournament: no camera, one window, and the same as a page.
 int run_results_window(int argc, char **argv) {
+    // Not needed here, and gone before anything could start a process that inherits it.
+    take_environment_secret("VEXLO_CAM_PASS");
     try {
+        // Two central tables would both keep every result in the one archive. The field's
+        // own window takes another lock: a field and the central table may share a machine.
+        const std::unique_ptr<SingleCopy> copy = SingleCopy::claim(
+            QFileInfo(SettingsStore::user_file()).absolutePath(), QStringLiteral("vexlo-results"));
+        if (another_copy_runs(argc, argv, *copy, "AI Vexlo Cup results is already running")) {
+            return 0;
+        }
+        // Before anything reads it whole.
+        const QString settings_note =
+            SettingsStore::set_aside_if_unreadable(SettingsStore::user_file());
+        if (!settings_note.isEmpty()) {
+            std::cerr << "vexlo-cup: " << settings_note.toStdString() << std::endl;
+        }
         QString note;
         const TournamentSettings settings =
             TournamentSettings::load(SettingsStore::user_file(), false, &note);
@@ -111,6 +139,7 @@ int run_results_window(int argc, char **argv) {
         }
         ResultsWindow window(results, page);
         window.resize(1366, 768);
+        copy->show_on_request(&window);
         const TerminationSignals termination_signals;
         QObject::connect(&termination_signals, &TerminationSignals::requested, &window,
                          &QWidget::close);
@@ -178,15 +207,16 @@ int run_application(int argc, char **argv) {
         // under way and write into its record.
         const std::unique_ptr<SingleCopy> copy =
             SingleCopy::claim(QFileInfo(SettingsStore::user_file()).absolutePath());
-        if (!copy->held()) {
-            const QCoreApplication app(argc, argv);
-            std::cerr << "vexlo-cup: AI Vexlo Cup is already running" << std::endl;
-            copy->ask_holder_to_show();
+        if (another_copy_runs(argc, argv, *copy, "AI Vexlo Cup is already running")) {
             return 0;
         }
         // Both forms are read and checked before the application object exists, so a broken
         // form ends start-up before anything is shown.
         const StartupInputs inputs = StartupInputs::read(std::move(settings));
+        // Told at once: the file has been moved, whatever becomes of start-up.
+        if (!inputs.memory.settings_note.isEmpty()) {
+            std::cerr << "vexlo-cup: " << inputs.memory.settings_note.toStdString() << std::endl;
+        }
         QString tournament_note;
         const TournamentSettings tournament =
             TournamentSettings::load(inputs.memory.settings_file, true, &tournament_note);

@@ -12,7 +12,7 @@ constexpr int answer_wait_ms = 2000;
 const QByteArray show_request = QByteArrayLiteral("show\n");
 
 // Sockets belong in the runtime folder, which is private to the user; the name tells apart
-// the copies of different settings folders, as under the tests.
+// the copies of different settings folders, as under the tests, and the locks of one.
 QString socket_path_for(const QString &lock_path) {
     const QByteArray digest =
         QCryptographicHash::hash(QFile::encodeName(lock_path), QCryptographicHash::Sha1).toHex();
@@ -22,17 +22,17 @@ QString socket_path_for(const QString &lock_path) {
 
 } // namespace
 
-SingleCopy::SingleCopy(const QString &settings_folder)
-    : lock_(settings_folder + QStringLiteral("/vexlo-cup.lock")) {
-    socket_path_ = socket_path_for(QFileInfo(settings_folder).absoluteFilePath());
+SingleCopy::SingleCopy(const QString &lock_path)
+    : lock_(lock_path), socket_path_(socket_path_for(QFileInfo(lock_path).absoluteFilePath())) {
     // Never stale by its age: a match may run for hours. Stale only when the process named
     // in it is gone, which QLockFile checks by its id and name.
     lock_.setStaleLockTime(0);
 }
 
-std::unique_ptr<SingleCopy> SingleCopy::claim(const QString &settings_folder) {
+std::unique_ptr<SingleCopy> SingleCopy::claim(const QString &settings_folder, const QString &name) {
     QDir().mkpath(settings_folder);
-    std::unique_ptr<SingleCopy> copy(new SingleCopy(settings_folder));
+    std::unique_ptr<SingleCopy> copy(
+        new SingleCopy(settings_folder + QLatin1Char('/') + name + QStringLiteral(".lock")));
     copy->held_ = copy->lock_.tryLock(0);
     return copy;
 }

@@ -14,8 +14,11 @@ class QWidget;
 // to bring its window to the front.
 class SingleCopy {
 public:
-    // The lock for the settings kept in `settings_folder`; a missing folder is made.
-    static std::unique_ptr<SingleCopy> claim(const QString &settings_folder);
+    // The lock `name`.lock for the settings kept in `settings_folder`; a missing folder is
+    // made. Each name is a program of its own: the field's window and the tournament's results
+    // window run side by side, but not twice.
+    static std::unique_ptr<SingleCopy> claim(const QString &settings_folder,
+                                             const QString &name = QStringLiteral("vexlo-cup"));
 
     // Whether this copy holds the lock. When it does not, another copy runs on the same folders.
     bool held() const { return held_; }
@@ -25,7 +28,7 @@ public:
     void show_on_request(QWidget *window);
 
 private:
-    explicit SingleCopy(const QString &settings_folder);
+    explicit SingleCopy(const QString &lock_path);
 
     QLockFile lock_;
     QString socket_path_;

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -43,9 +44,10 @@ bool KeptSettings::operator==(const KeptSettings &other) const {
 }
 
 QString SettingsStore::user_file() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("vexlo-cup"),
-                     QStringLiteral("settings"))
-        .fileName();
+    // Where QSettings keeps a user's "settings" of "vexlo-cup", named without a QSettings:
+    // one reads its file whole as it is made.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vexlo-cup/settings.conf");
 }
 
 SettingsStore::SettingsStore(const QString &file) : file_(file) {
@@ -86,6 +88,10 @@ void SettingsStore::set_aside(const QString &why) {
     set_aside_note_ = QStringLiteral("the settings file %1 %2 and cannot be set aside (%3); the "
                                      "settings of a first run are used and none are saved")
                           .arg(file_, why, qt_error_string(errno));
+}
+
+QString SettingsStore::set_aside_if_unreadable(const QString &file) {
+    return SettingsStore(file).set_aside_note();
 }
 
 SettingsStore::~SettingsStore() = default;

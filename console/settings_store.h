@@ -37,6 +37,11 @@ public:
     // The user's own file in the configuration folder, apart from the camera's settings.
     static QString user_file();
 
+    // Sets `file` aside as a store would, before anything else reads it whole: every reader
+    // of the settings file at start-up comes after this. One line on what was done with it;
+    // empty when it can be read as settings or is not there.
+    static QString set_aside_if_unreadable(const QString &file);
+
     explicit SettingsStore(const QString &file);
     ~SettingsStore();
 

@@ -82,10 +82,8 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
     new LivePicturePainter(video_label_); // owned by the label
     video_label_->setScaledContents(true);
     // A first run starts from 5:00, hue 17, saturation and value 150 and the first pictures.
+    // A file that cannot be read as settings was set aside when the page's memory was read.
     const KeptSettings kept = settings_->load();
-    if (!settings_->set_aside_note().isEmpty()) {
-        std::cerr << "vexlo-cup: " << settings_->set_aside_note().toStdString() << std::endl;
-    }
 
     team1_color = kept.team1_color;
     team2_color = kept.team2_color;

@@ -78,6 +78,7 @@ private slots:
     void password_never_reaches_the_output_data();
     void password_never_reaches_the_output();
     void password_leaves_the_environment_when_read();
+    void no_child_process_inherits_the_password_data();
     void no_child_process_inherits_the_password();
 };
 
@@ -191,10 +192,22 @@ void CameraSecretsTest::password_leaves_the_environment_when_read() {
              CameraSettings().cam_default_pass);
 }
 
+void CameraSecretsTest::no_child_process_inherits_the_password_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("the field's window") << QStringList() << QStringLiteral("AI Vexlo Cup");
+    // It reads no camera settings, and a password exported for the field goes with it all
+    // the same.
+    QTest::newRow("the tournament's results window")
+        << QStringList{"--results"} << QStringLiteral("AI Vexlo Cup results");
+}
+
 // Qt starts a session bus of its own through dbus-launch when none is given. A stand-in
 // on PATH records the environment it was started with; the running program's own, as other
 // processes read it, is looked at too.
 void CameraSecretsTest::no_child_process_inherits_the_password() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
     test_support::XvfbServer x_server;
     QVERIFY(x_server.is_running());
     QTemporaryDir tools;
@@ -209,8 +222,14 @@ void CameraSecretsTest::no_child_process_inherits_the_password() {
     environment.insert(QStringLiteral("PATH"),
                        tools.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (arguments.contains(QStringLiteral("--results"))) {
+        // Nothing listens there: the window waits for its broker.
+        environment.insert(QStringLiteral("VEXLO_TOURNAMENT_BROKER"),
+                           QStringLiteral("mqtt://127.0.4.14:1883"));
+    }
     program.set_environment(environment);
-    QVERIFY(program.start());
+    program.set_arguments(arguments);
+    QVERIFY(program.start(20000, title));
     QVERIFY2(program.wait_until([&] { return QFile::exists(recorded); }, 10000),
              "the program started no dbus-launch, so nothing here was put to the test");
     const QByteArray child_environment = test_support::read_file(recorded);

@@ -51,9 +51,49 @@ unsigned long top_window(const XWindows &windows) {
 
 enum class Ending { closed, killed };
 
+// What a start of the program is: the field's window, the tournament's results window, or
+// the export of a table of matches.
+enum class Kind { field, results, export_csv };
+
+// A start of `kind` on the folders in `home`.
+class StartOf {
+public:
+    StartOf(const QString &display, Kind kind, const QString &home)
+        : kind_(kind), program_(display, no_camera_host, home) {
+        if (kind == Kind::results) {
+            program_.set_arguments({QStringLiteral("--results")});
+            // Nothing listens there: the window waits for its broker.
+            program_.set_environment(QStringLiteral("VEXLO_TOURNAMENT_BROKER"),
+                                     QStringLiteral("mqtt://127.0.8.72:1883"));
+        } else if (kind == Kind::export_csv) {
+            program_.set_arguments({QStringLiteral("--export-csv")});
+        }
+    }
+    QString title() const {
+        return kind_ == Kind::results ? QStringLiteral("AI Vexlo Cup results")
+                                      : QStringLiteral("AI Vexlo Cup");
+    }
+    // True once its window is up.
+    bool start(int timeout_ms = 20000) { return program_.start(timeout_ms, title()); }
+    ProgramOnX &program() { return program_; }
+
+private:
+    Kind kind_;
+    ProgramOnX program_;
+};
+
+int windows_titled(const XWindows &windows, const QString &title) {
+    int titled = 0;
+    for (const TopLevelWindow &window : windows.visible_top_levels()) {
+        titled += window.title == title ? 1 : 0;
+    }
+    return titled;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Kind)
 
 class SingleCopyTest : public QObject {
     Q_OBJECT
@@ -61,6 +101,8 @@ private slots:
     void initTestCase();
     void a_second_start_shows_the_first_copy_and_ends();
     void copies_of_other_folders_run_side_by_side();
+    void each_kind_of_start_beside_a_running_one_data();
+    void each_kind_of_start_beside_a_running_one();
     void the_lock_is_free_once_the_first_copy_ended_data();
     void the_lock_is_free_once_the_first_copy_ended();
 
@@ -115,6 +157,71 @@ void SingleCopyTest::copies_of_other_folders_run_side_by_side() {
         second_start_ms));
     QVERIFY(first.is_running());
     QVERIFY(second.is_running());
+}
+
+void SingleCopyTest::each_kind_of_start_beside_a_running_one_data() {
+    QTest::addColumn<Kind>("first");
+    QTest::addColumn<Kind>("second");
+    // What the second says as it ends at once; empty when it runs beside the first.
+    QTest::addColumn<QByteArray>("refusal");
+    // Two results windows would both keep every result in the one archive.
+    QTest::newRow("the results window twice")
+        << Kind::results << Kind::results
+        << QByteArray("vexlo-cup: AI Vexlo Cup results is already running\n");
+    // A field's referee and the central table on one machine, each with its own files.
+    QTest::newRow("the results window beside the field's")
+        << Kind::field << Kind::results << QByteArray();
+    QTest::newRow("the field's window beside the results")
+        << Kind::results << Kind::field << QByteArray();
+    // Reading the records writes nothing: a table of the day during a match.
+    QTest::newRow("the export during a match") << Kind::field << Kind::export_csv << QByteArray();
+    QTest::newRow("the export beside the results")
+        << Kind::results << Kind::export_csv << QByteArray();
+}
+
+void SingleCopyTest::each_kind_of_start_beside_a_running_one() {
+    QFETCH(Kind, first);
+    QFETCH(Kind, second);
+    QFETCH(QByteArray, refusal);
+    QTemporaryDir home;
+    StartOf running(x_server_->display(), first, home.path());
+    QVERIFY(running.start());
+    const CoveringWindow cover(x_server_->display());
+    ProgramOnX &first_program = running.program();
+    QVERIFY(first_program.wait_until(
+        [&] { return top_window(first_program.windows()) == cover.id(); }, 5000));
+
+    StartOf next(x_server_->display(), second, home.path());
+    ProgramOnX &second_program = next.program();
+    if (second == Kind::export_csv) {
+        next.start(second_start_ms);
+        QVERIFY(second_program.wait_for_exit(second_start_ms));
+        QCOMPARE(second_program.exit_code(), 0);
+        QVERIFY2(second_program.standard_error().isEmpty(),
+                 second_program.standard_error().constData());
+        // The table's head, and no match yet.
+        QVERIFY2(second_program.standard_output().startsWith("\xEF\xBB\xBFmatch_id,"),
+                 second_program.standard_output().constData());
+        QCOMPARE(second_program.standard_output().count('\n'), 1);
+    } else if (!refusal.isEmpty()) {
+        next.start(second_start_ms);
+        QVERIFY(second_program.wait_for_exit(second_start_ms));
+        QCOMPARE(second_program.exit_code(), 0);
+        QCOMPARE(second_program.standard_error(), refusal);
+        // The first one comes to the front, once.
+        QVERIFY(first_program.wait_until(
+            [&] { return top_window(first_program.windows()) == first_program.main_window().id; },
+            5000));
+        QCOMPARE(windows_titled(first_program.windows(), running.title()), 1);
+    } else {
+        QVERIFY(next.start(second_start_ms));
+        QVERIFY(!second_program.wait_for_exit(1000));
+        QCOMPARE(windows_titled(second_program.windows(), running.title()), 1);
+        QCOMPARE(windows_titled(second_program.windows(), next.title()), 1);
+        QVERIFY2(!second_program.standard_error().contains("already running"),
+                 second_program.standard_error().constData());
+    }
+    QVERIFY(first_program.is_running());
 }
 
 void SingleCopyTest::the_lock_is_free_once_the_first_copy_ended_data() {

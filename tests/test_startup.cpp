@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace test_support;
@@ -73,6 +75,8 @@ private slots:
     void broken_forms_end_startup();
     void no_display_ends_startup_with_one_line_data();
     void no_display_ends_startup_with_one_line();
+    void settings_that_cannot_be_read_are_set_aside_first_data();
+    void settings_that_cannot_be_read_are_set_aside_first();
     void normal_start_builds_the_window();
     void closing_the_window_ends_the_event_loop();
     void installed_program_finds_its_forms_from_any_folder();
@@ -273,6 +277,76 @@ void StartupTest::no_display_ends_startup_with_one_line() {
     QCOMPARE(run.exit_code, 1);
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("vexlo-cup: ") + message + '\n');
     QVERIFY(run.out.isEmpty());
+}
+
+void StartupTest::settings_that_cannot_be_read_are_set_aside_first_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<qint64>("size"); // the file's, zeros after the contents
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("next_line"); // what start-up says after it, with no display
+
+    const QString no_display = QStringLiteral("no display could be opened: DISPLAY is not set");
+    const QString no_broker = QStringLiteral("--results needs the tournament's broker");
+    const QByteArray random = QByteArray::fromHex("8f3a00e1ff5b0d7c2291ee04a7");
+    const qint64 gigabyte = qint64(1) << 30;
+    const QString too_large =
+        QStringLiteral("is larger than 1 MB, far more than settings ever are");
+    const QString unreadable = QStringLiteral("cannot be read as settings");
+    QTest::newRow("random bytes") << QStringList() << random << qint64(random.size()) << unreadable
+                                  << no_display;
+    QTest::newRow("a gigabyte of zeros")
+        << QStringList() << QByteArray() << gigabyte << too_large << no_display;
+    QTest::newRow("settings and a gigabyte of zeros")
+        << QStringList() << QByteArray("[tournament]\nfield=A\n") << gigabyte << too_large
+        << no_display;
+    QTest::newRow("the results window: random bytes")
+        << QStringList{"--results"} << random << qint64(random.size()) << unreadable << no_broker;
+    QTest::newRow("the results window: a gigabyte of zeros")
+        << QStringList{"--results"} << QByteArray() << gigabyte << too_large << no_broker;
+}
+
+// Every reader of the settings file at start-up (the language, the tournament, the field's
+// name) comes after the file has been looked at: one that cannot be settings is neither read
+// whole nor taken for settings, and is set aside with one line, before start-up goes on.
+void StartupTest::settings_that_cannot_be_read_are_set_aside_first() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, contents);
+    QFETCH(qint64, size);
+    QFETCH(QString, why);
+    QFETCH(QString, next_line);
+    QTemporaryDir dir;
+    copy_forms_into(dir.path());
+    const QString config_home = dir.filePath(QStringLiteral("config"));
+    const QString file = config_home + QStringLiteral("/vexlo-cup/settings.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    write_file(file, contents);
+    {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::ReadWrite) && sparse.resize(size));
+    }
+    QProcessEnvironment environment = program_environment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    const ProgramRun run = run_program(dir.path(), 20000, environment, arguments);
+    QVERIFY2(run.finished, "the program did not end by itself");
+    QCOMPARE(run.exit_code, 1);
+    const QString aside = file + QStringLiteral(".broken");
+    const QStringList lines = QString::fromUtf8(run.err).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("vexlo-cup: the settings file %1 %2; it was set aside as %3 "
+                                      "and the settings of a first run are used")
+                           .arg(file, why, aside));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("vexlo-cup: ") + next_line), qPrintable(lines[1]));
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(QFileInfo(aside).size(), size);
+    // The largest of the programs run so far: none of them took more than start-up does.
+    rusage children{};
+    QCOMPARE(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    QVERIFY2(children.ru_maxrss < 200 * 1024,
+             qPrintable(QStringLiteral("%1 kB").arg(children.ru_maxrss)));
 }
 
 void StartupTest::normal_start_builds_the_window() {

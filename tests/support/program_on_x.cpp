@@ -52,12 +52,14 @@ bool ProgramOnX::start(int timeout_ms, const QString &title) {
     if (!process_.waitForStarted(timeout_ms)) {
         return false;
     }
-    return wait_until(
+    wait_until(
         [&] {
             main_window_ = windows_.find_titled(title);
-            return main_window_.id != 0;
+            // A program that has ended shows no window any more.
+            return main_window_.id != 0 || process_.state() == QProcess::NotRunning;
         },
         timeout_ms);
+    return main_window_.id != 0;
 }
 
 void ProgramOnX::click(const QPoint &at) {
@@ -128,7 +130,9 @@ TopLevelWindow ProgramOnX::window_sized(const QSize &size, unsigned long except)
 }
 
 bool ProgramOnX::wait_for_exit(int timeout_ms) {
-    const bool finished = process_.waitForFinished(timeout_ms);
+    // Qt's own wait says false for a program that has ended already.
+    const bool finished =
+        process_.state() == QProcess::NotRunning || process_.waitForFinished(timeout_ms);
     read_output();
     return finished;
 }

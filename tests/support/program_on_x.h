@@ -35,7 +35,7 @@ public:
     void set_environment(const QString &name, const QString &value);
     // The command line, before start; none by default.
     void set_arguments(const QStringList &arguments) { arguments_ = arguments; }
-    // True once the window titled `title` is on screen.
+    // True once the window titled `title` is on screen; false as soon as the program ends.
     bool start(int timeout_ms = 20000, const QString &title = QStringLiteral("AI Vexlo Cup"));
     const TopLevelWindow &main_window() const { return main_window_; }
     const QString &display() const { return display_; }
@@ -60,6 +60,7 @@ public:
     // The window sized `size` on screen, other than `except`; id 0 when there is none.
     TopLevelWindow window_sized(const QSize &size, unsigned long except = 0) const;
 
+    // True also when the program had ended before.
     bool wait_for_exit(int timeout_ms);
     // The exit status, or -1 when the program did not end normally (killed, crashed).
     int exit_code() const;
