@@ -203,6 +203,9 @@ int run_application(int argc, char **argv) {
         // The settings first, before anything that could start a process: they take the
         // camera's password out of the environment.
         CameraSettings settings = CameraSettings::load();
+        if (!settings.saved_login_note.isEmpty()) {
+            std::cerr << "vexlo-cup: " << settings.saved_login_note.toStdString() << std::endl;
+        }
         // Before the match record is read: a second copy would offer the first one's match
         // under way and write into its record.
         const std::unique_ptr<SingleCopy> copy =

@@ -6,12 +6,14 @@
 #include "common/startup_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextCodec>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -194,6 +196,37 @@ FileSettings read_settings_file(const QString &path) {
     return {};
 }
 
+// The login box's own file. A hand edit or a damaged disk may have left it so that it breaks
+// the rules of camera.ini; that is no fault of the operator's to mend before the program
+// starts, so it is set aside and the box starts from camera.ini or the defaults.
+FileSettings read_saved_login(const QString &path, QString &note) {
+    try {
+        FileSettings saved = read_settings_file(path);
+        if (saved.host) {
+            const QString problem = camera_host_problem(saved.host->value.trimmed());
+            if (!problem.isEmpty()) {
+                refuse(saved.host->origin, problem);
+            }
+        }
+        if (saved.user) {
+            check_credential("user", *saved.user);
+        }
+        if (saved.password) {
+            check_credential("password", *saved.password);
+        }
+        return saved;
+    } catch (const StartupError &error) {
+        const QString aside = path + QStringLiteral(".broken");
+        // Over an older broken one: the newest is the one worth looking at.
+        note = std::rename(QFile::encodeName(path).constData(),
+                           QFile::encodeName(aside).constData()) == 0
+                   ? QStringLiteral("%1; it was set aside as %2")
+                         .arg(QString::fromStdString(error.what()), aside)
+                   : QStringLiteral("%1; it is not used").arg(QString::fromStdString(error.what()));
+        return {};
+    }
+}
+
 // The file's value, or else the saved one.
 std::optional<Setting> either(const std::optional<Setting> &file,
                               const std::optional<Setting> &saved) {
@@ -254,7 +287,7 @@ CameraSettings CameraSettings::load(const QString &path, const QString &saved_pa
     // inherits it, whatever becomes of the settings.
     const std::optional<QByteArray> password_variable = take_environment_secret("VEXLO_CAM_PASS");
     const FileSettings file = read_settings_file(path);
-    const FileSettings saved = read_settings_file(saved_path);
+    const FileSettings saved = read_saved_login(saved_path, settings.saved_login_note);
     Setting host = chosen("VEXLO_CAM_HOST", environment_value("VEXLO_CAM_HOST"),
                           either(file.host, saved.host), settings.cam_host);
     // A host never holds a space, and one pasted into a variable often brings some along.

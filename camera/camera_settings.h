@@ -16,6 +16,8 @@ struct CameraSettings {
     QString cam_host = QString::fromLatin1(default_host);
     QString cam_default_id = QStringLiteral("plork");
     QString cam_default_pass = QStringLiteral("plork");
+    // What was done with a saved login that could not be read; empty when it could.
+    QString saved_login_note;
 
     // Every value reaches the camera exactly as written. Throws StartupError with one line,
     // naming the file and line or the variable, for anything that cannot be read one way
@@ -23,7 +25,9 @@ struct CameraSettings {
     // UTF-8, a line or key the file does not know, a key given twice, a half-quoted value, a
     // credential longer than its login field, a host that is not an IPv4 address or host
     // name.
-    // The saved login is read by the same rules as `path`.
+    // The saved login is read by the same rules as `path`; one that breaks them was never
+    // written by the login box, and is set aside as "camera-login.ini.broken" (told in
+    // `saved_login_note`) instead of ending start-up.
     static CameraSettings load(const QString &path = QString::fromLatin1(file_name),
                                const QString &saved = saved_file());
 

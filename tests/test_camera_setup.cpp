@@ -4,17 +4,21 @@
 #include "camera/camera_settings.h"
 #include "camera/sub_window.h"
 #include "camera/video_thread.h"
+#include "common/startup_error.h"
 #include "console/window_class.h"
 #include "resources/language.h"
 #include "tests/support/camera_simulator.h"
+#include "tests/support/memory_use.h"
 #include "tests/support/program_window.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +79,9 @@ private slots:
     void saved_login_and_what_overrides_it_data();
     void saved_login_and_what_overrides_it();
     void login_that_cannot_be_read_back_is_not_saved();
+    void a_saved_login_that_cannot_be_read_is_set_aside_data();
+    void a_saved_login_that_cannot_be_read_is_set_aside();
+    void the_box_speaks_to_the_camera_alone();
 };
 
 void CameraSetupTest::init() {
@@ -282,6 +289,103 @@ void CameraSetupTest::login_that_cannot_be_read_back_is_not_saved() {
         CameraSettings::load(folder.filePath(QStringLiteral("none.ini")), saved);
     QCOMPARE(settings.cam_default_id, QStringLiteral("r e f"));
     QCOMPARE(settings.cam_default_pass, QStringLiteral("#;=[x]"));
+}
+
+// What lies under the saved login's name.
+enum class Saved { file, gigabyte_file, directory };
+
+Q_DECLARE_METATYPE(Saved)
+
+void CameraSetupTest::a_saved_login_that_cannot_be_read_is_set_aside_data() {
+    QTest::addColumn<Saved>("entry");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not UTF-8") << Saved::file << QByteArray("[camera]\nuser = \xff\n")
+                               << "line 2: not UTF-8 text";
+    QTest::newRow("a setting camera.ini does not know")
+        << Saved::file << QByteArray("[camera]\nport = 80\n") << "line 2: unknown setting 'port'";
+    QTest::newRow("a host that is no address")
+        << Saved::file << QByteArray("[camera]\nhost = 0x7f.1\n")
+        << "line 2: host '0x7f.1' is not an IPv4 address";
+    QTest::newRow("a password longer than its field")
+        << Saved::file << "[camera]\npassword = " + QByteArray(40000, 'p') + '\n'
+        << "line 2: password has 40000 characters";
+    QTest::newRow("a gigabyte of zeros")
+        << Saved::gigabyte_file << QByteArray("[camera]\n") << "is larger than 1 MB";
+    QTest::newRow("a directory") << Saved::directory << QByteArray()
+                                 << "is a directory, not a regular file";
+}
+
+// The program's own file, not one the operator wrote: it never keeps start-up from going on.
+void CameraSetupTest::a_saved_login_that_cannot_be_read_is_set_aside() {
+    QFETCH(Saved, entry);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, why);
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("camera-login.ini"));
+    if (entry == Saved::directory) {
+        QVERIFY(QDir().mkpath(saved));
+    } else {
+        write_file(saved, contents);
+        if (entry == Saved::gigabyte_file) {
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(qint64(1) << 30));
+        }
+    }
+    const QString ini = folder.filePath(QStringLiteral("camera.ini"));
+    write_file(ini, "[camera]\nhost = 127.0.13.44\n");
+    CameraSettings settings;
+    const qint64 rise =
+        test_support::peak_memory_rise([&] { settings = CameraSettings::load(ini, saved); });
+    QVERIFY2(rise >= 0 && rise < 16 * 1024 * 1024, qPrintable(QString::number(rise)));
+    QCOMPARE(settings.cam_host, QStringLiteral("127.0.13.44"));
+    QCOMPARE(settings.cam_default_id, CameraSettings().cam_default_id);
+    QCOMPARE(settings.cam_default_pass, CameraSettings().cam_default_pass);
+    const QString aside = saved + QStringLiteral(".broken");
+    QVERIFY2(settings.saved_login_note.startsWith(saved + QStringLiteral(": ") + why),
+             qPrintable(settings.saved_login_note));
+    QVERIFY2(settings.saved_login_note.endsWith(QStringLiteral("; it was set aside as ") + aside),
+             qPrintable(settings.saved_login_note));
+    QVERIFY(!QFileInfo::exists(saved));
+    QVERIFY(QFileInfo::exists(aside));
+    // The next start reads no saved login, and says nothing more of it.
+    QVERIFY(CameraSettings::load(ini, saved).saved_login_note.isEmpty());
+    // camera.ini is the operator's own, and still ends start-up with its fault.
+    write_file(ini, "[camera]\nport = 80\n");
+    QVERIFY_EXCEPTION_THROWN(CameraSettings::load(ini, saved), StartupError);
+}
+
+// LOGIN tries the camera through the same reader as play: straight to the address typed,
+// whatever proxy the environment names, and a redirect is told, not followed.
+void CameraSetupTest::the_box_speaks_to_the_camera_alone() {
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress(QStringLiteral("127.0.13.52")), 3128));
+    QTcpServer elsewhere;
+    QVERIFY(elsewhere.listen(QHostAddress(QStringLiteral("127.0.13.51")), 9527));
+    for (const char *variable : {"http_proxy", "HTTP_PROXY", "all_proxy"}) {
+        qputenv(variable, "http://127.0.13.52:3128");
+    }
+    CameraSimulator camera({"--host", "127.0.13.50", "--fault", "redirect", "--redirect-to",
+                            "http://127.0.13.51:9527/videostream.cgi"},
+                           CameraSimulator::hostile_program_path());
+    QVERIFY2(camera.start(), qPrintable(camera.error_text()));
+    ProgramWindow program(camera_at(no_camera));
+    program.window().show();
+    LoginBox box(program);
+    box.host.setText(QStringLiteral("127.0.13.50"));
+    box.login();
+    const QString told = QStringLiteral(
+        "The camera at 127.0.13.50 sent the program elsewhere (to 127.0.13.51:9527)");
+    QTRY_COMPARE_WITH_TIMEOUT(box.status.text(), told, 5000);
+    QVERIFY(box.dialog.isVisible());
+    QTest::keyClick(&box.password, Qt::Key_Escape);
+    QCOMPARE(box.page_status.text(), told);
+    for (const char *variable : {"http_proxy", "HTTP_PROXY", "all_proxy"}) {
+        qunsetenv(variable);
+    }
+    QVERIFY(!proxy.hasPendingConnections() && !proxy.waitForNewConnection(0));
+    QVERIFY(!elsewhere.hasPendingConnections() && !elsewhere.waitForNewConnection(0));
+    program.window().close();
 }
 
 QTEST_MAIN(CameraSetupTest)
