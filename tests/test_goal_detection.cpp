@@ -642,9 +642,10 @@ void GoalDetectionTest::damaged_frame_at_every_moment() {
 }
 
 void GoalDetectionTest::ball_leaves_while_the_page_stalls_data() {
-    QTest::addColumn<int>("speed"); // pixels a frame, signed: negative heads left
-    QTest::addColumn<int>("stall"); // frames the page never saw
-    QTest::addColumn<int>("after"); // frames of the ball in view that the page sees after it
+    QTest::addColumn<int>("speed");    // pixels a frame, signed: negative heads left
+    QTest::addColumn<int>("stall");    // frames the page never saw
+    QTest::addColumn<int>("after");    // frames of the ball in view that the page sees after it
+    QTest::addColumn<bool>("sticker"); // a robot with a sticker stands by the goal throughout
     for (const int pace : {4, 8, 16, 33, 40}) {
         // The ball crosses the whole field, so that it is seen moving before a long stall.
         const int frames_in_view = (region_width - 30) / pace;
@@ -654,9 +655,18 @@ void GoalDetectionTest::ball_leaves_while_the_page_stalls_data() {
                     continue;
                 }
                 for (const int speed : {-pace, pace}) {
-                    QTest::addRow("%s edge, %d px/frame, %d frames unseen, %d seen after",
-                                  speed < 0 ? "left" : "right", pace, stall, after)
-                        << speed << stall << after;
+                    const char *edge = speed < 0 ? "left" : "right";
+                    QTest::addRow("%s edge, %d px/frame, %d frames unseen, %d seen after", edge,
+                                  pace, stall, after)
+                        << speed << stall << after << false;
+                    // Something else seen beside the ball stays something else over a stall:
+                    // the ball gone, the sticker is not taken for it.
+                    if (stall >= 20 && after == 0) {
+                        QTest::addRow(
+                            "%s edge, %d px/frame, %d frames unseen, a sticker by the goal", edge,
+                            pace, stall)
+                            << speed << stall << after << true;
+                    }
                 }
             }
         }
@@ -671,12 +681,19 @@ void GoalDetectionTest::ball_leaves_while_the_page_stalls() {
     QFETCH(int, speed);
     QFETCH(int, stall);
     QFETCH(int, after);
+    QFETCH(bool, sticker);
     const cv::Point far_side(speed < 0 ? last_column - 30 : 30, 140);
     Film film = push(far_side, speed);
     const std::size_t last = last_frame_in_view(film) - after;
-    FilmedMatch match;
-    match.film(kickoff_spot);
-    match.film(from_the_spot(stalled(film, last - stall + 1, last)));
+    camera_sim::CameraLook look;
+    std::vector<Robot> robots;
+    if (sticker) {
+        look.sticker_side = 10;
+        robots.push_back(sticker_robot({speed < 0 ? 40 : last_column - 40, 260}));
+    }
+    FilmedMatch match(look);
+    match.film(with_robots(still(kickoff_spot, 1), robots));
+    match.film(with_robots(from_the_spot(stalled(film, last - stall + 1, last)), robots));
     QCOMPARE(match.goal_lines(), QStringList{goal_line(speed < 0 ? 1 : 2)});
     QVERIFY(!match.in_play());
 }

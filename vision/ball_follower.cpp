@@ -32,8 +32,8 @@ double distance_to_path(const cv::Point2d &point, const cv::Point2d &from,
 std::optional<std::size_t> BallFollower::choose(const std::vector<BallFix> &blobs, bool in_play) {
     ++frame_;
     others_.erase(std::remove_if(others_.begin(), others_.end(),
-                                 [this](const Other &other) {
-                                     return frame_ - other.seen_frame > other_memory_frames;
+                                 [](const Other &other) {
+                                     return other.looks_without >= other_memory_frames;
                                  }),
                   others_.end());
     // Blobs that something else known was seen again in, and those of them kept from being
@@ -184,13 +184,16 @@ void BallFollower::recognise_others(const std::vector<BallFix> &blobs, std::vect
                 nearest_distance = distance;
             }
         }
-        if (nearest) {
-            const cv::Point2d at = centre_of(blobs[*nearest]);
-            matched[*nearest] = true;
-            barred[*nearest] = known.bars(at);
-            known.at = at;
-            known.seen_frame = frame_;
+        if (!nearest) {
+            ++known.looks_without;
+            continue;
         }
+        const cv::Point2d at = centre_of(blobs[*nearest]);
+        matched[*nearest] = true;
+        barred[*nearest] = known.bars(at);
+        known.at = at;
+        known.seen_frame = frame_;
+        known.looks_without = 0;
     }
 }
 

@@ -38,7 +38,9 @@ public:
     // The reach grows by this much for every further frame the ball stays out of view.
     static constexpr double hidden_drift = 10.0;
     // Something else is known again within this distance, plus a robot's drive for every
-    // frame it was not seen, up to a limit; it is forgotten after a while out of view.
+    // frame it was not seen, up to a limit; it is forgotten after this many frames looked at
+    // without it (frames never looked at, as over a stall of the page, do not count: it did
+    // not leave the picture meanwhile).
     static constexpr double other_reach = 12.0;
     static constexpr double other_drift = 10.0;
     static constexpr double other_reach_limit = 60.0;
@@ -68,6 +70,7 @@ private:
         long long seen_frame = 0;
         cv::Point2d first_at;
         bool seen_beside_ball = false;
+        long long looks_without = 0; // frames looked at since it was seen
         // Whether a blob here is kept from being the ball.
         bool bars(const cv::Point2d &blob) const {
             return seen_beside_ball || cv::norm(blob - first_at) <= still_tolerance;
