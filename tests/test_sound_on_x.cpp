@@ -30,6 +30,7 @@ const QString match_camera_host = QStringLiteral("127.0.29.1");
 const QString centre_camera_host = QStringLiteral("127.0.29.2");
 const QString muted_camera_host = QStringLiteral("127.0.29.3");
 const QString silent_camera_host = QStringLiteral("127.0.29.4");
+const QString hand_camera_host = QStringLiteral("127.0.29.5");
 
 // From the console line of an event to the start of its sound, either way.
 constexpr double line_to_sound_limit = 0.3;
@@ -93,20 +94,8 @@ public:
     // kick-off or a goal in the same step as its console line, so those two take the record's
     // time.
     QVector<TimedLine> lines() const {
-        QVector<qint64> kickoffs;
-        QVector<qint64> goals;
-        for (const QJsonObject &line : newest_record(program_.record_folder())) {
-            const QString event = line.value(QStringLiteral("event")).toString();
-            const qint64 at = QDateTime::fromString(line.value(QStringLiteral("time")).toString(),
-                                                    Qt::ISODateWithMs)
-                                  .toMSecsSinceEpoch() -
-                              clock_start_;
-            if (event == QLatin1String("kickoff")) {
-                kickoffs.append(at);
-            } else if (event == QLatin1String("goal")) {
-                goals.append(at);
-            }
-        }
+        const QVector<qint64> kickoffs = record_ms(QStringLiteral("kickoff"));
+        const QVector<qint64> goals = record_ms(QStringLiteral("goal"));
         QVector<TimedLine> placed = lines_;
         int kickoff = 0;
         int goal = 0;
@@ -120,8 +109,30 @@ public:
         }
         return placed;
     }
+    // Where in the recording the match record's lines of `event` were written, in seconds.
+    QVector<double> record_times(const QString &event) const {
+        QVector<double> times;
+        for (const qint64 ms : record_ms(event)) {
+            times.append(recording_.recording_time(ms));
+        }
+        return times;
+    }
 
 private:
+    // The times of the match record's lines of `event`, on the test's clock.
+    QVector<qint64> record_ms(const QString &event) const {
+        QVector<qint64> times;
+        for (const QJsonObject &line : newest_record(program_.record_folder())) {
+            if (line.value(QStringLiteral("event")).toString() == event) {
+                times.append(QDateTime::fromString(line.value(QStringLiteral("time")).toString(),
+                                                   Qt::ISODateWithMs)
+                                 .toMSecsSinceEpoch() -
+                             clock_start_);
+            }
+        }
+        return times;
+    }
+
     ProgramOnX &program_;
     SinkRecording &recording_;
     QElapsedTimer clock_;
@@ -205,6 +216,7 @@ class SoundOnXTest : public QObject {
 private slots:
     void initTestCase();
     void kick_offs_and_goals_sound_with_their_console_lines();
+    void a_score_raised_by_hand_sounds_the_horn();
     void last_five_seconds_beep_and_the_end_sounds_the_long_horn();
     void muted_with_the_m_key_the_match_is_silent();
     void with_no_sound_server_a_whole_match_plays_silent();
@@ -281,6 +293,47 @@ void SoundOnXTest::kick_offs_and_goals_sound_with_their_console_lines() {
     }
     QVERIFY2(goals_checked >= 1 && kickoffs_checked >= 1, qPrintable(seen));
     QVERIFY2(note_share(page) < 0.1, "the page says \"no sound\" while it plays");
+}
+
+// A goal the referee missed and the operator adds with a triangle is heard like the referee's;
+// a score taken down is not.
+void SoundOnXTest::a_score_raised_by_hand_sounds_the_horn() {
+    HeardProgram heard;
+    // No ball in view: the referee counts nothing and blows no whistle, every horn is the
+    // operator's.
+    const QString failed = heard.start(hand_camera_host, QStringLiteral("empty"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // A match under way, its clock far from the countdown: each score change is a match
+    // record line, and no other sound comes.
+    ProgramOnX &program = heard.on_camera->program;
+    LineClock lines(program, heard.recording);
+    QVERIFY2(heard.on_camera->op.press_start(), heard.on_camera->op.failure());
+    // Apart by more than the horn.
+    for (const char *triangle : {"team1_up_btn", "team2_up_btn", "team1_down_btn"}) {
+        lines.pass(500);
+        program.click(game_page_centre(program, triangle));
+        lines.pass(1500);
+    }
+    heard.recording.stop();
+
+    const QVector<SoundSpan> sounds = heard.recording.sounds();
+    const QVector<double> changes = lines.record_times(QStringLiteral("score"));
+    QString seen = describe(sounds, lines.lines()) + QStringLiteral("\nscore lines:");
+    for (const double at : changes) {
+        seen += QStringLiteral(" %1").arg(at, 0, 'f', 3);
+    }
+    QVERIFY2(changes.size() == 3, qPrintable(seen));
+    // Two horns, for the two raises; nothing for the score taken down.
+    QVERIFY2(sounds.size() == 2, qPrintable(seen));
+    const double horn = seconds_of("goal_horn.wav");
+    for (int i = 0; i < 2; ++i) {
+        const double delay = sounds[i].start - changes[i];
+        qInfo("score raised by hand: sound %+.3f s from its record line, %.3f s long (file %.3f "
+              "s)",
+              delay, sounds[i].length, horn);
+        QVERIFY2(std::abs(delay) <= line_to_sound_limit, qPrintable(seen));
+        QVERIFY2(std::abs(sounds[i].length - horn) <= length_tolerance, qPrintable(seen));
+    }
 }
 
 void SoundOnXTest::last_five_seconds_beep_and_the_end_sounds_the_long_horn() {
