@@ -49,19 +49,6 @@ QString link_target(const QByteArray &native_path) {
     return length < 0 ? QString() : QFile::decodeName(QByteArray(target, int(length)));
 }
 
-// Closed however the reading ends.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() { ::close(fd_); }
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void refuse_size(const QString &path, qint64 largest_bytes) {
     constexpr qint64 megabyte = 1024 * 1024;
     const QString limit = largest_bytes % megabyte == 0
@@ -72,18 +59,15 @@ private:
         QStringLiteral("is larger than %1, far more than such a file holds; not read").arg(limit));
 }
 
-QByteArray read_all(const QString &path, const OpenFile &file, qint64 largest_bytes) {
+QByteArray read_all(const QString &path, QFile &file, qint64 largest_bytes) {
     QByteArray contents;
     char chunk[65536];
     for (;;) {
         // One byte past the limit tells a file that grew while it was read.
         const qint64 room = largest_bytes + 1 - contents.size();
-        const ssize_t got = ::read(file.fd(), chunk, std::min<qint64>(room, sizeof chunk));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const qint64 got = file.read(chunk, std::min<qint64>(room, sizeof chunk));
         if (got < 0) {
-            refuse_errno(path, errno);
+            refuse(path, QStringLiteral("cannot read it: %1").arg(file.errorString()));
         }
         if (got == 0) {
             return contents;
@@ -97,12 +81,12 @@ QByteArray read_all(const QString &path, const OpenFile &file, qint64 largest_by
 
 } // namespace
 
-std::optional<QByteArray> read_regular_file(const QString &path, qint64 largest_bytes) {
+std::unique_ptr<QFile> open_regular_file(const QString &path, qint64 largest_bytes) {
     const QByteArray native_path = QFile::encodeName(path);
     struct stat entry {};
     if (::lstat(native_path.constData(), &entry) != 0) {
         if (errno == ENOENT) {
-            return std::nullopt;
+            return nullptr;
         }
         refuse_errno(path, errno);
     }
@@ -125,14 +109,38 @@ std::optional<QByteArray> read_regular_file(const QString &path, qint64 largest_
     if (fd < 0) {
         refuse_errno(path, errno);
     }
-    const OpenFile file(fd);
+    // Closed however the reading ends.
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        refuse(path, QStringLiteral("cannot read it: %1").arg(file->errorString()));
+    }
     struct stat opened {};
-    if (::fstat(file.fd(), &opened) != 0) {
+    if (::fstat(fd, &opened) != 0) {
         refuse_errno(path, errno);
     }
     require_regular(path, opened.st_mode);
     if (opened.st_size > largest_bytes) {
         refuse_size(path, largest_bytes);
     }
-    return read_all(path, file, largest_bytes);
+    return file;
+}
+
+std::optional<QByteArray> read_regular_file(const QString &path, qint64 largest_bytes) {
+    const std::unique_ptr<QFile> file = open_regular_file(path, largest_bytes);
+    if (!file) {
+        return std::nullopt;
+    }
+    return read_all(path, *file, largest_bytes);
+}
+
+std::optional<QByteArray> read_line_up_to(QFile &file, qint64 longest_bytes) {
+    // A line end and the terminating zero beyond the longest line.
+    const QByteArray text = file.readLine(longest_bytes + 2);
+    if (text.size() <= longest_bytes || text.endsWith('\n')) {
+        return text;
+    }
+    while (!file.atEnd() && !file.readLine(longest_bytes + 2).endsWith('\n')) {
+    }
+    return std::nullopt;
 }

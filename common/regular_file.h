@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The most a settings or form file of the program's may hold: a few hundred times what they
@@ -17,3 +19,12 @@ constexpr qint64 largest_file_bytes = 1024 * 1024;
 // blocking on it and without reading more than `largest_bytes` of it.
 std::optional<QByteArray> read_regular_file(const QString &path,
                                             qint64 largest_bytes = largest_file_bytes);
+
+// The same file opened for reading by the same rules, to be read a piece at a time; nothing
+// when there is nothing at `path`.
+std::unique_ptr<QFile> open_regular_file(const QString &path,
+                                         qint64 largest_bytes = largest_file_bytes);
+
+// The next line of `file` with its line end, when it holds at most `longest_bytes` before it;
+// a longer line is passed over to its end, a piece at a time, and gives nothing.
+std::optional<QByteArray> read_line_up_to(QFile &file, qint64 longest_bytes);

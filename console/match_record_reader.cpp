@@ -1,5 +1,6 @@
 #include "console/match_record_reader.h"
 
+#include "common/regular_file.h"
 #include "console/record_line.h"
 
 #include <QDir>
@@ -47,13 +48,9 @@ std::vector<RecordLine> record_lines(const QString &path, QStringList &notes) {
     }
     int number = 0;
     while (!file.atEnd()) {
-        // A newline and the terminating zero beyond the longest line.
-        const QByteArray text = file.readLine(longest_line_bytes + 2);
+        const std::optional<QByteArray> text = read_line_up_to(file, longest_line_bytes);
         ++number;
-        if (text.size() > longest_line_bytes && !text.endsWith('\n')) {
-            // The rest of it is passed over in pieces of the same size.
-            while (!file.atEnd() && !file.readLine(longest_line_bytes + 2).endsWith('\n')) {
-            }
+        if (!text) {
             notes.append(QStringLiteral("match record %1: line %2 is longer than %3 KB "
                                         "and was left out")
                              .arg(path)
@@ -61,10 +58,10 @@ std::vector<RecordLine> record_lines(const QString &path, QStringList &notes) {
                              .arg(longest_line_bytes / 1024));
             continue;
         }
-        if (text.trimmed().isEmpty()) {
+        if (text->trimmed().isEmpty()) {
             continue;
         }
-        auto line = parse_record_line(text);
+        auto line = parse_record_line(*text);
         if (!line) {
             notes.append(QStringLiteral("match record %1: line %2 is damaged and was left out")
                              .arg(path)

@@ -1,6 +1,7 @@
 // The central table without a broker: what each field's message does to it, the warning of
 // two programs under one field name, results taken once and acknowledged, kept across a
 // restart, and outside input that changes nothing.
+#include "tests/support/memory_use.h"
 #include "tests/support/test_support.h"
 #include "tournament/central_table.h"
 #include "tournament/tournament_payloads.h"
@@ -58,6 +59,7 @@ private slots:
     void a_state_shows_on_its_card();
     void results_are_taken_once_and_acknowledged();
     void results_are_kept_across_a_restart();
+    void a_huge_archive_is_read_a_line_at_a_time();
     void outside_input_changes_nothing_data();
     void outside_input_changes_nothing();
 };
@@ -170,6 +172,40 @@ void CentralTableTest::results_are_kept_across_a_restart() {
     CentralTable table(archive);
     QCOMPARE(int(table.results().size()), 3);
     QCOMPARE(table.results().back().match_id, QStringLiteral("A-3"));
+}
+
+void CentralTableTest::a_huge_archive_is_read_a_line_at_a_time() {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("results.jsonl"));
+    QByteArray padded = result_payload(a_result(QStringLiteral("A-2")));
+    padded += QByteArray(CentralTable::largest_payload - padded.size(), ' ');
+    {
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(result_payload(a_result(QStringLiteral("A-1"))) + '\n');
+        // As long as a field's message may be: read.
+        file.write(padded + '\n');
+        // One byte longer: left out, and the next line read.
+        file.write(QByteArray(CentralTable::largest_payload + 1, 'x') + '\n');
+        file.write(result_payload(a_result(QStringLiteral("A-3"))) + '\n');
+        // Then zeros, no line end, up to a megabyte short of the largest archive there can
+        // be, stored sparse.
+        QVERIFY(file.resize(qint64(CentralTable::most_results) * CentralTable::largest_payload -
+                            1024 * 1024));
+    }
+    std::unique_ptr<CentralTable> table;
+    const qint64 rise = peak_memory_rise([&] { table = std::make_unique<CentralTable>(archive); });
+    QVERIFY2(rise >= 0 && rise < 32 * 1024 * 1024, qPrintable(QString::number(rise)));
+    QVERIFY2(table->archive_error().isEmpty(), qPrintable(table->archive_error()));
+    QCOMPARE(int(table->results().size()), 3);
+    QCOMPARE(table->results()[1].match_id, QStringLiteral("A-2"));
+    QCOMPARE(table->results()[2].match_id, QStringLiteral("A-3"));
+    // A new result goes on a line of its own after the zeros, and is read back.
+    QVERIFY(table->take(topic("A", Kind::result), result_payload(a_result("A-4"))).changed);
+    table.reset();
+    const CentralTable again(archive);
+    QCOMPARE(int(again.results().size()), 4);
+    QCOMPARE(again.results().back().match_id, QStringLiteral("A-4"));
 }
 
 void CentralTableTest::outside_input_changes_nothing_data() {

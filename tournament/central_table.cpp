@@ -23,23 +23,29 @@ QString CentralTable::user_archive() {
 }
 
 CentralTable::CentralTable(QString archive) : archive_(std::move(archive)) {
-    std::optional<QByteArray> text;
+    std::unique_ptr<QFile> file;
     try {
-        text = read_regular_file(archive_, qint64(most_results) * largest_payload);
+        file = open_regular_file(archive_, qint64(most_results) * largest_payload);
     } catch (const StartupError &error) {
         archive_error_ = QString::fromStdString(error.what());
     }
-    if (!text) {
+    if (!file) {
         return;
     }
-    may_end_mid_line_ = !text->isEmpty() && !text->endsWith('\n');
-    for (const QByteArray &line : text->split('\n')) {
-        const std::optional<MatchRow> result = parse_result_payload(line);
+    // A line at a time: only the results are kept, never the file whole (600 MB of it took
+    // 1.2 GB).
+    while (!file->atEnd() && int(results_.size()) < most_results) {
+        const std::optional<QByteArray> line = read_line_up_to(*file, largest_payload);
+        const std::optional<MatchRow> result =
+            line ? parse_result_payload(line->trimmed()) : std::nullopt;
         if (result && !ids_.contains(result->match_id)) {
             ids_.insert(result->match_id);
             results_.push_back(*result);
         }
     }
+    char last = '\n';
+    may_end_mid_line_ =
+        file->size() > 0 && file->seek(file->size() - 1) && file->getChar(&last) && last != '\n';
 }
 
 CentralTable::Taken CentralTable::take(const QString &topic, const QByteArray &payload) {
