@@ -1,4 +1,5 @@
 #include "camera/jpeg_decoder.h"
+#include "tests/support/memory_use.h"
 #include "tools/camera_sim/match_script.h"
 #include "tools/camera_sim/scripted_frame.h"
 #include "vision/ball_detector.h"
@@ -119,6 +120,20 @@ QString rect_text(const cv::Rect &rect) {
     return QStringLiteral("%1,%2 %3 x %4").arg(rect.x).arg(rect.y).arg(rect.width).arg(rect.height);
 }
 
+// The picture with its frame header claiming another size, the data left as it is.
+std::vector<uchar> claiming_size(std::vector<uchar> jpeg, int width, int height) {
+    for (std::size_t at = 0; at + 9 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {
+            jpeg[at + 5] = static_cast<uchar>(height >> 8);
+            jpeg[at + 6] = static_cast<uchar>(height & 0xFF);
+            jpeg[at + 7] = static_cast<uchar>(width >> 8);
+            jpeg[at + 8] = static_cast<uchar>(width & 0xFF);
+            break;
+        }
+    }
+    return jpeg;
+}
+
 } // namespace
 
 class JpegDecoderTest : public QObject {
@@ -133,6 +148,8 @@ private slots:
     void every_frame_has_pixels_of_its_own();
     void what_is_no_picture_data();
     void what_is_no_picture();
+    void the_size_is_read_before_anything_is_kept_data();
+    void the_size_is_read_before_anything_is_kept();
     void a_cut_off_picture_still_decodes();
     void damaged_pictures_give_a_frame_or_none();
 };
@@ -259,6 +276,46 @@ void JpegDecoderTest::what_is_no_picture() {
     const JpegDecoder::Result result = decoder.decode(data.data(), data.size());
     QCOMPARE(result.outcome, JpegDecoder::Outcome::undecodable);
     QVERIFY(result.frame.empty());
+}
+
+void JpegDecoderTest::the_size_is_read_before_anything_is_kept_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("decoded");
+    const auto picture = [](int width, int height, bool progressive) {
+        const std::vector<uchar> jpeg =
+            encode(busy_picture(cv::Size(width, height)), Encoding{TJSAMP_420, 90, progressive});
+        return QByteArray(reinterpret_cast<const char *>(jpeg.data()), int(jpeg.size()));
+    };
+    // 4096 on a side at most, either way round.
+    QTest::newRow("4096 wide") << picture(4096, 16, false) << true;
+    QTest::newRow("4096 high") << picture(16, 4096, false) << true;
+    QTest::newRow("4097 wide") << picture(4097, 16, false) << false;
+    QTest::newRow("4097 high") << picture(16, 4097, false) << false;
+    QTest::newRow("4097 high, progressive") << picture(16, 4097, true) << false;
+    // A camera's picture whose header claims 8192 x 8192: 192 MB of frame, were it made.
+    for (const bool progressive : {false, true}) {
+        const std::vector<uchar> claimed = claiming_size(
+            encode(busy_picture(cv::Size(640, 480)), Encoding{TJSAMP_420, 90, progressive}), 8192,
+            8192);
+        QTest::newRow(progressive ? "claiming 8192 x 8192, progressive" : "claiming 8192 x 8192")
+            << QByteArray(reinterpret_cast<const char *>(claimed.data()), int(claimed.size()))
+            << false;
+    }
+}
+
+void JpegDecoderTest::the_size_is_read_before_anything_is_kept() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, decoded);
+    const std::vector<uchar> data = bytes_of(bytes);
+    JpegDecoder decoder;
+    JpegDecoder::Result result;
+    const qint64 rise = test_support::peak_memory_rise(
+        [&] { result = decoder.decode(data.data(), data.size(), full_field_region); });
+    // The largest frame decoded here is a few hundred kilobytes.
+    QVERIFY2(rise >= 0 && rise < 8 * 1024 * 1024, qPrintable(QString::number(rise)));
+    QCOMPARE(result.outcome,
+             decoded ? JpegDecoder::Outcome::decoded : JpegDecoder::Outcome::undecodable);
+    QCOMPARE(result.frame.empty(), !decoded);
 }
 
 void JpegDecoderTest::a_cut_off_picture_still_decodes() {
