@@ -111,6 +111,11 @@ bool ends_the_match(MatchEvent event) {
     return event == MatchEvent::end || event == MatchEvent::reset;
 }
 
+bool corrects_the_score(MatchEvent event) {
+    return event == MatchEvent::score || event == MatchEvent::undo_goal ||
+           event == MatchEvent::undo_score;
+}
+
 QString MatchRecord::user_folder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/matches");
@@ -130,6 +135,7 @@ QString MatchRecord::new_match_id(const QString &field, const QDateTime &now) {
 bool MatchRecord::begin(MatchEvent event, const MatchMoment &moment, const QDateTime &now) {
     file_.close();
     path_ = new_file_name(now);
+    stage_ = Stage::under_way;
     match_id_ = new_match_id(field_, now);
     may_end_mid_line_ = false;
     return write(event, moment, 0, now);
@@ -139,6 +145,7 @@ bool MatchRecord::go_on_in(const QString &path, const QString &match_id, const M
                            const QDateTime &now) {
     file_.close();
     path_ = path;
+    stage_ = Stage::under_way;
     match_id_ = match_id;
     may_end_mid_line_ = ends_mid_line(path);
     return write(MatchEvent::restored, moment, 0, now);
@@ -155,9 +162,27 @@ bool MatchRecord::name_teams(const TeamNames &names, const MatchMoment &moment,
 
 bool MatchRecord::write(MatchEvent event, const MatchMoment &moment, int team,
                         const QDateTime &now) {
+    last_lines_.clear();
+    if (result_open()) {
+        if (!corrects_the_score(event)) {
+            // A reset clears the page of the ended match: its result is final from now on.
+            if (event == MatchEvent::reset) {
+                stage_ = Stage::between;
+            }
+            return true;
+        }
+        // Both lines are tried even if the first fails: the end is the line readers go by.
+        const bool corrected = write_line(event, moment, team, now);
+        return write_line(MatchEvent::end, {0, moment.team1, moment.team2}, 0, now) && corrected;
+    }
     if (!match_under_way()) {
         return true;
     }
+    return write_line(event, moment, team, now);
+}
+
+bool MatchRecord::write_line(MatchEvent event, const MatchMoment &moment, int team,
+                             const QDateTime &now) {
     QJsonObject line = line_of(event, moment, team, now);
     if (event == MatchEvent::start) {
         line.insert(QStringLiteral("match_id"), match_id_);
@@ -166,8 +191,9 @@ bool MatchRecord::write(MatchEvent event, const MatchMoment &moment, int team,
     } else if (event == MatchEvent::names) {
         insert_names(line, names_);
     }
-    last_line_ = QJsonDocument(line).toJson(QJsonDocument::Compact);
-    const bool written = open() && append(last_line_ + '\n');
+    const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact);
+    last_lines_.append(text);
+    const bool written = open() && append(text + '\n');
     // Every line but the clock's is worth the wait for the disk: after a power cut the match
     // comes back at its last goal at worst, a few seconds early.
     if (written && event != MatchEvent::clock) {
@@ -175,7 +201,7 @@ bool MatchRecord::write(MatchEvent event, const MatchMoment &moment, int team,
     }
     if (ends_the_match(event)) {
         file_.close();
-        path_.clear();
+        stage_ = event == MatchEvent::end ? Stage::result_open : Stage::between;
     }
     return written;
 }

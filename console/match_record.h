@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,8 @@ QString event_name(MatchEvent event);
 std::optional<MatchEvent> event_named(const QString &name);
 // After these the match is over and its record is complete.
 bool ends_the_match(MatchEvent event);
+// A change of the score by hand, or an undo: made after the end, it corrects the result.
+bool corrects_the_score(MatchEvent event);
 
 // The match clock and the score at the moment of an event.
 struct MatchMoment {
@@ -47,14 +50,21 @@ public:
     bool name_teams(const TeamNames &names, const MatchMoment &moment,
                     const QDateTime &now = QDateTime::currentDateTime());
     // Appends a line to the match under way; `team` is the scorer of a goal or the team whose
-    // score was changed by hand. Does nothing, successfully, while no match is under way. A
-    // match that ends closes its file.
+    // score was changed by hand. A match that ends closes its file. Until the next match
+    // begins or a reset, the result can still be corrected: a change of the score or an undo
+    // goes into that match's file, followed by a new end with the corrected result, so that
+    // the file still ends with its result. Any other line does nothing, successfully, while
+    // no match is under way.
     bool write(MatchEvent event, const MatchMoment &moment, int team = 0,
                const QDateTime &now = QDateTime::currentDateTime());
 
-    bool match_under_way() const { return !path_.isEmpty(); }
-    // The last line written or tried, without its line end; empty before the first.
-    const QByteArray &last_line() const { return last_line_; }
+    bool match_under_way() const { return stage_ == Stage::under_way; }
+    // A match has ended and its result may still be corrected.
+    bool result_open() const { return stage_ == Stage::result_open; }
+    // The lines written or tried by the last call, without their line ends, in order: none
+    // when it wrote nothing, two for a correction of a result.
+    const QList<QByteArray> &last_lines() const { return last_lines_; }
+    // The file of the match under way, or of the last one; empty before the first.
     QString path() const { return path_; }
     // The id of the match under way, or of the last one; unique across fields and runs.
     QString match_id() const { return match_id_; }
@@ -72,6 +82,7 @@ public:
 
 private:
     bool open();
+    bool write_line(MatchEvent event, const MatchMoment &moment, int team, const QDateTime &now);
     bool append(const QByteArray &line);
     QString new_file_name(const QDateTime &now) const;
     void fail(const QString &error, const QString &short_error, const QString &place,
@@ -79,10 +90,12 @@ private:
 
     QString folder_;
     QString field_;
-    QString path_; // file of the match under way; empty between matches
+    enum class Stage { between, under_way, result_open };
+    Stage stage_ = Stage::between;
+    QString path_;
     QString match_id_;
     TeamNames names_;
-    QByteArray last_line_;
+    QList<QByteArray> last_lines_;
     QFile file_;
     // The file may end in the middle of a line: a crash, or a write cut short.
     bool may_end_mid_line_ = false;

@@ -94,6 +94,18 @@ std::optional<TeamNames> last_names(const std::vector<RecordLine> &lines) {
     return std::nullopt;
 }
 
+// The line that ended the match: its last end, which a correction of the result after the
+// whistle writes again, else its reset; none while it is unfinished.
+const RecordLine *final_line(const std::vector<RecordLine> &lines) {
+    const RecordLine *ending = nullptr;
+    for (const RecordLine &line : lines) {
+        if (ends_the_match(line.event)) {
+            ending = &line;
+        }
+    }
+    return ending;
+}
+
 // The match of one record file, or nothing when it holds no line of a record.
 std::optional<PlayedMatch> played_match(const QString &path) {
     QStringList unused_notes;
@@ -101,7 +113,8 @@ std::optional<PlayedMatch> played_match(const QString &path) {
     if (lines.empty()) {
         return std::nullopt;
     }
-    const RecordLine &latest = lines.back();
+    const RecordLine *ending = final_line(lines);
+    const RecordLine &latest = ending ? *ending : lines.back();
     PlayedMatch match{lines.front().time.toLocalTime(),
                       latest.moment.team1,
                       latest.moment.team2,
@@ -146,11 +159,12 @@ std::optional<MatchRow> match_row(const QString &path, const std::vector<RecordL
         before = line.moment;
     }
     row.goals = static_cast<int>(goals.size());
-    const RecordLine &latest = lines.back();
+    const RecordLine *ending = final_line(lines);
+    const RecordLine &latest = ending ? *ending : lines.back();
     row.scores = {latest.moment.team1, latest.moment.team2};
-    if (ends_the_match(latest.event)) {
-        row.status = latest.event == MatchEvent::end ? MatchStatus::complete : MatchStatus::reset;
-        row.ended = latest.time;
+    if (ending) {
+        row.status = ending->event == MatchEvent::end ? MatchStatus::complete : MatchStatus::reset;
+        row.ended = ending->time;
     }
     return row;
 }
@@ -226,7 +240,8 @@ RecordReading read_last_match(const QString &folder) {
         follow_goals(goals, line, latest ? latest->moment : MatchMoment{});
         latest = line;
     }
-    if (latest && !ends_the_match(latest->event)) {
+    // A correction after the end, its new end lost, leaves a finished match finished.
+    if (latest && !final_line(lines)) {
         const LastScorer scorer = GoalHistory(goals).last_scorer();
         reading.unfinished = UnfinishedMatch{last,
                                              begun,

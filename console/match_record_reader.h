@@ -43,7 +43,7 @@ bool begun_before(const QString &a, const QString &b);
 // A match as a list of the day's matches shows it.
 struct PlayedMatch {
     QDateTime begun; // local time
-    int team1 = 0;   // the scores at its last line
+    int team1 = 0;   // the scores at its last end, or its last line when it has none
     int team2 = 0;
     // "team1", "team2" or "draw" when the time ran out, "reset" when it was reset, empty while
     // it is under way or was left unfinished.

@@ -565,13 +565,11 @@ void WindowClass::match_event(MatchEvent event, std::optional<Team> team) {
     } else if (event == MatchEvent::start || event == MatchEvent::reset) {
         board_state_.clear_goals();
     }
-    // Taken before the line: a line that ends the match closes its file.
-    const QString record = record_->path();
-    const bool begins = event == MatchEvent::start;
-    show_record_state(begins ? record_->begin(event, moment)
-                             : record_->write(event, moment, team_number));
-    if (begins || !record.isEmpty()) {
-        emit record_line_written(record_->last_line(), begins ? record_->path() : record);
+    // A correction under the result card also writes the corrected result.
+    show_record_state(event == MatchEvent::start ? record_->begin(event, moment)
+                                                 : record_->write(event, moment, team_number));
+    for (const QByteArray &line : record_->last_lines()) {
+        emit record_line_written(line, record_->path());
     }
     tell_audience_soon();
 }

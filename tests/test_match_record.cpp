@@ -12,6 +12,9 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <array>
+#include <optional>
+
 using namespace test_support;
 
 namespace {
@@ -76,6 +79,8 @@ private slots:
     void lines_of_a_match();
     void result_of_the_end_data();
     void result_of_the_end();
+    void corrections_after_the_end_data();
+    void corrections_after_the_end();
     void each_line_is_on_disk_when_written();
     void matches_begun_in_one_second_keep_their_order_data();
     void matches_begun_in_one_second_keep_their_order();
@@ -186,6 +191,116 @@ void MatchRecordTest::result_of_the_end() {
     QCOMPARE(end.value("left").toInt(), 0);
 }
 
+void MatchRecordTest::corrections_after_the_end_data() {
+    // Each step after a match that ended 2 : 1: "up T", "down T" (a score triangle),
+    // "undo goal T", "undo score T" (UNDO GOAL), "clock", "names", "start", "reset".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("appended"); // the events added to the ended match's file
+    QTest::addColumn<int>("team1");            // at its last end
+    QTest::addColumn<int>("team2");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("triangle down")
+        << QStringList{"down 1"} << QStringList{"score", "end"} << 1 << 1 << "draw";
+    QTest::newRow("triangle up") << QStringList{"up 2"} << QStringList{"score", "end"} << 2 << 2
+                                 << "draw";
+    QTest::newRow("undo of a goal")
+        << QStringList{"undo goal 1"} << QStringList{"undo", "end"} << 1 << 1 << "draw";
+    QTest::newRow("undo of a raise")
+        << QStringList{"undo score 2"} << QStringList{"undo", "end"} << 2 << 0 << "team1";
+    QTest::newRow("two corrections in a row")
+        << QStringList{"down 1", "down 1"} << QStringList{"score", "end", "score", "end"} << 0 << 1
+        << "team2";
+    QTest::newRow("the next start closes it") << QStringList{"down 1", "start", "up 2"}
+                                              << QStringList{"score", "end"} << 1 << 1 << "draw";
+    QTest::newRow("a reset closes it")
+        << QStringList{"reset", "down 1"} << QStringList{} << 2 << 1 << "team1";
+    QTest::newRow("only the score is corrected")
+        << QStringList{"clock", "names"} << QStringList{} << 2 << 1 << "team1";
+}
+
+void MatchRecordTest::corrections_after_the_end() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, appended);
+    QFETCH(int, team1);
+    QFETCH(int, team2);
+    QFETCH(QString, result);
+    QTemporaryDir dir;
+    MatchRecord record(dir.path());
+    QVERIFY(record.begin(MatchEvent::start, {60, 0, 0}, at(10, 0, 0)));
+    QVERIFY(record.write(MatchEvent::goal, {50, 1, 0}, 1, at(10, 0, 10)));
+    QVERIFY(record.write(MatchEvent::score, {40, 1, 1}, 2, at(10, 0, 20)));
+    QVERIFY(record.write(MatchEvent::goal, {30, 2, 1}, 1, at(10, 0, 30)));
+    QVERIFY(record.write(MatchEvent::end, {0, 2, 1}, 0, at(10, 1, 0)));
+    QVERIFY(!record.match_under_way());
+    QVERIFY(record.result_open());
+    const QString ended = record.path();
+    const QByteArray before = read_file(ended);
+
+    std::array<int, 2> scores{2, 1};
+    int second = 0;
+    QDateTime corrected_at; // of the last correction of the ended match
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const QDateTime now = at(10, 2, ++second);
+        const int team = words.last().toInt();
+        if (words[0] == QLatin1String("start")) {
+            scores = {0, 0};
+            QVERIFY(record.begin(MatchEvent::start, {60, 0, 0}, now));
+            continue;
+        }
+        std::optional<MatchEvent> event;
+        if (words[0] == QLatin1String("up") || words[0] == QLatin1String("down")) {
+            scores[team - 1] += words[0] == QLatin1String("up") ? 1 : -1;
+            event = MatchEvent::score;
+        } else if (words[0] == QLatin1String("undo")) {
+            --scores[team - 1];
+            event =
+                words[1] == QLatin1String("goal") ? MatchEvent::undo_goal : MatchEvent::undo_score;
+        } else {
+            event = *event_named(words[0]);
+        }
+        const bool correcting = record.result_open() && corrects_the_score(*event);
+        QVERIFY(record.write(*event, {0, scores[0], scores[1]}, team, now));
+        // A correction hands both its lines on, the new end last.
+        if (correcting) {
+            corrected_at = now;
+            QCOMPARE(record.last_lines().size(), 2);
+            QCOMPARE(QJsonDocument::fromJson(record.last_lines().last())
+                         .object()
+                         .value("event")
+                         .toString(),
+                     QStringLiteral("end"));
+        }
+    }
+
+    // Only appended to: every line before stays as it was, and the file ends with its result.
+    const QByteArray after = read_file(ended);
+    QVERIFY(after.startsWith(before));
+    const QList<QJsonObject> lines = lines_of(ended);
+    QStringList events;
+    for (int i = 5; i < lines.size(); ++i) {
+        events.append(lines[i].value("event").toString());
+    }
+    QCOMPARE(events, appended);
+    const QJsonObject end = lines.last();
+    QCOMPARE(end.value("event").toString(), QStringLiteral("end"));
+    QCOMPARE(end.value("result").toString(), result);
+    QCOMPARE(end.value("team1").toInt(), team1);
+    QCOMPARE(end.value("team2").toInt(), team2);
+    QCOMPARE(end.value("left").toInt(), 0);
+    // The time of the last correction, not of the whistle.
+    QCOMPARE(QDateTime::fromString(end.value("time").toString(), Qt::ISODateWithMs),
+             appended.isEmpty() ? at(10, 1, 0) : corrected_at);
+    // A new match has a file of its own, which the old match's corrections never reach.
+    if (steps.contains(QStringLiteral("start"))) {
+        QVERIFY(record.path() != ended);
+        const QList<QJsonObject> next = lines_of(record.path());
+        QCOMPARE(next.size(), 2);
+        QCOMPARE(next[1].value("event").toString(), QStringLiteral("score"));
+        QVERIFY(record.match_under_way());
+    }
+}
+
 void MatchRecordTest::each_line_is_on_disk_when_written() {
     QTemporaryDir dir;
     MatchRecord record(dir.path());
@@ -255,6 +370,11 @@ void MatchRecordTest::a_full_disk_is_reported() {
     QVERIFY(record.match_under_way());
     QVERIFY(!record.write(MatchEvent::end, {0, 1, 0}, 0, at(9, 1, 0)));
     QVERIFY(!record.match_under_way());
+    // A correction after the end fails as any line does, its new end too.
+    QVERIFY(!record.write(MatchEvent::score, {0, 0, 0}, 1, at(9, 1, 10)));
+    QCOMPARE(record.last_lines().size(), 2);
+    QCOMPARE(record.short_error(),
+             QStringLiteral("cannot write to its file: No space left on device"));
 }
 
 void MatchRecordTest::the_user_folder_follows_the_data_home() {
@@ -286,6 +406,18 @@ void MatchRecordTest::last_match_data() {
                            << QList<int>{};
     QTest::newRow("reset") << first_goal + record_line("reset", 90, 1, 0) << false << 0 << 0 << 0
                            << 0 << QList<int>{};
+    // Corrected after the end: still over, whether or not the new end was written.
+    QTest::newRow("corrected after the end")
+        << first_goal + record_line("end", 0, 1, 0) + record_line("score", 0, 0, 0, 1) +
+               record_line("end", 0, 0, 0)
+        << false << 0 << 0 << 0 << 0 << QList<int>{};
+    QTest::newRow("a correction whose new end was lost")
+        << first_goal + record_line("end", 0, 1, 0) + undo_line("goal", 1, 0, 0) << false << 0 << 0
+        << 0 << 0 << QList<int>{};
+    QTest::newRow("a correction whose new end was torn")
+        << first_goal + record_line("end", 0, 1, 0) + record_line("score", 0, 1, 1, 2) +
+               record_line("end", 0, 1, 1).left(30)
+        << false << 0 << 0 << 0 << 0 << QList<int>{7};
     QTest::newRow("killed after the first goal")
         << first_goal + clock << true << 99 << 1 << 0 << 1 << QList<int>{};
     QTest::newRow("paused, then killed")

@@ -86,6 +86,23 @@ this is no line of a record
 {"event":"goal","left":50,"team":2,"team1":0,"team2":1,"time":"2026-05-09T10:30:10.000+01:00"}
 {"event":"end","left":0,"result":"team2","team1":0,"team2":1,"time":"2026-05-09T10:31:00.000+01:00"}
 )rec");
+        // Corrected after the end, twice by a triangle and by an undo, each correction with a
+        // new end; the last correction's end was never written (a full disk): the last end is
+        // the result, the goals and undos count every line.
+        write_record(
+            path(), "2026-05-09T09-35-00Z.jsonl",
+            R"rec({"event":"start","field":"Field A","left":60,"match_id":"Field A-20260509T093500Z-0c0c0c0c","team1":0,"team1_name":"Tigers","team2":0,"team2_name":"Owls","time":"2026-05-09T10:35:00.000+01:00"}
+{"event":"goal","left":50,"team":1,"team1":1,"team2":0,"time":"2026-05-09T10:35:10.000+01:00"}
+{"event":"goal","left":40,"team":1,"team1":2,"team2":0,"time":"2026-05-09T10:35:20.000+01:00"}
+{"event":"end","left":0,"result":"team1","team1":2,"team2":0,"time":"2026-05-09T10:36:00.000+01:00"}
+{"event":"score","left":0,"team":1,"team1":1,"team2":0,"time":"2026-05-09T10:36:20.000+01:00"}
+{"event":"end","left":0,"result":"team1","team1":1,"team2":0,"time":"2026-05-09T10:36:20.000+01:00"}
+{"event":"score","left":0,"team":2,"team1":1,"team2":1,"time":"2026-05-09T10:36:40.000+01:00"}
+{"event":"end","left":0,"result":"draw","team1":1,"team2":1,"time":"2026-05-09T10:36:40.000+01:00"}
+{"event":"undo","left":0,"team":2,"team1":1,"team2":0,"time":"2026-05-09T10:36:50.000+01:00","undid":"score"}
+{"event":"end","left":0,"result":"team1","team1":1,"team2":0,"time":"2026-05-09T10:36:50.000+01:00"}
+{"event":"score","left":0,"team":1,"team1":2,"team2":0,"time":"2026-05-09T10:37:00.000+01:00"}
+)rec");
         // Nothing readable in it: left out, with a note.
         write_record(path(), "2026-05-09T09-40-00Z.jsonl", QByteArray("\x00\x01garbage\n", 10));
         // Not a record's name: not looked at.
@@ -103,7 +120,9 @@ this is no line of a record
                    "20260509T092000Z-deadbeef,,2026-05-09T10:20:00+01:00,,'-1,'@home,1,0,,1,2,"
                    "unfinished\r\n"
                    "2026-05-09T09-30-00Z,,2026-05-09T10:30:00+01:00,2026-05-09T10:31:00+01:00,,,0,"
-                   "1,team2,1,0,complete\r\n")
+                   "1,team2,1,0,complete\r\n"
+                   "Field A-20260509T093500Z-0c0c0c0c,Field A,2026-05-09T10:35:00+01:00,"
+                   "2026-05-09T10:36:50+01:00,Tigers,Owls,1,0,team1,3,1,complete\r\n")
                    .toUtf8();
     }
     QStringList notes() const {
@@ -213,7 +232,7 @@ void MatchTableTest::a_folder_of_records() {
     const RecordFolder folder;
     const MatchTableReading reading = read_match_table(folder.path());
     QCOMPARE(reading.notes, folder.notes());
-    QCOMPARE(reading.rows.size(), std::size_t(4));
+    QCOMPARE(reading.rows.size(), std::size_t(5));
     QCOMPARE(match_table_csv(reading.rows), RecordFolder::table());
 }
 
