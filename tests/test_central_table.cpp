@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace test_support;
 using tournament_topics::Kind;
 
@@ -60,6 +62,8 @@ private slots:
     void results_are_taken_once_and_acknowledged();
     void results_are_kept_across_a_restart();
     void a_huge_archive_is_read_a_line_at_a_time();
+    void a_corrected_result_replaces_the_first_data();
+    void a_corrected_result_replaces_the_first();
     void outside_input_changes_nothing_data();
     void outside_input_changes_nothing();
 };
@@ -206,6 +210,66 @@ void CentralTableTest::a_huge_archive_is_read_a_line_at_a_time() {
     const CentralTable again(archive);
     QCOMPARE(int(again.results().size()), 4);
     QCOMPARE(again.results().back().match_id, QStringLiteral("A-4"));
+}
+
+void CentralTableTest::a_corrected_result_replaces_the_first_data() {
+    // Each result of match A-1 sent, in the order it comes: "SECONDS SCORE [FIELD]", its end
+    // SECONDS after the first's, team 1's score and the field that sends it (A if none).
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QList<bool>>("changed");
+    QTest::addColumn<int>("score1"); // of the result listed at last
+    QTest::newRow("a correction replaces it")
+        << QStringList{"0 2", "20 1"} << QList<bool>{true, true} << 1;
+    QTest::newRow("two corrections")
+        << QStringList{"0 2", "20 1", "40 0"} << QList<bool>{true, true, true} << 0;
+    QTest::newRow("the first sent again after it")
+        << QStringList{"0 2", "20 1", "0 2"} << QList<bool>{true, true, false} << 1;
+    QTest::newRow("the correction sent again")
+        << QStringList{"0 2", "20 1", "20 1"} << QList<bool>{true, true, false} << 1;
+    QTest::newRow("an earlier end comes late")
+        << QStringList{"20 1", "0 2"} << QList<bool>{true, false} << 1;
+    QTest::newRow("one end: the later to come")
+        << QStringList{"0 2", "0 1"} << QList<bool>{true, true} << 1;
+    QTest::newRow("another field's result under the id")
+        << QStringList{"0 2", "20 1 B"} << QList<bool>{true, false} << 2;
+}
+
+void CentralTableTest::a_corrected_result_replaces_the_first() {
+    QFETCH(QStringList, sent);
+    QFETCH(QList<bool>, changed);
+    QFETCH(int, score1);
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("results.jsonl"));
+    {
+        CentralTable table(archive);
+        QVERIFY(table.take(topic("A", Kind::result), result_payload(a_result("A-0"))).changed);
+        for (int i = 0; i < sent.size(); ++i) {
+            const QStringList words = sent[i].split(QLatin1Char(' '));
+            MatchRow result = a_result(QStringLiteral("A-1"));
+            result.ended = result.ended.addSecs(words[0].toInt());
+            result.scores[0] = words[1].toInt();
+            const QString field = words.value(2, QStringLiteral("A"));
+            const CentralTable::Taken taken =
+                table.take(topic(field, Kind::result), result_payload(result));
+            QCOMPARE(taken.changed, changed[i]);
+            // Every one acknowledged, so that the field stops sending it.
+            QCOMPARE(taken.acknowledge_field, field);
+            QCOMPARE(taken.match_id, QStringLiteral("A-1"));
+        }
+        // Listed once, in the place of its first result.
+        QCOMPARE(int(table.results().size()), 2);
+        QCOMPARE(table.results()[1].match_id, QStringLiteral("A-1"));
+        QCOMPARE(table.results()[1].scores[0], score1);
+    }
+    // Only appended to: a line for the other match and for each result taken.
+    const int kept = 1 + int(std::count(changed.begin(), changed.end(), true));
+    QCOMPARE(int(read_file(archive).count('\n')), kept);
+    // Read back after a restart: the last result of the match is the one listed.
+    CentralTable table(archive);
+    QCOMPARE(int(table.results().size()), 2);
+    QCOMPARE(table.results()[0].match_id, QStringLiteral("A-0"));
+    QCOMPARE(table.results()[1].match_id, QStringLiteral("A-1"));
+    QCOMPARE(table.results()[1].scores[0], score1);
 }
 
 void CentralTableTest::outside_input_changes_nothing_data() {

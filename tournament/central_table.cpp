@@ -38,9 +38,9 @@ CentralTable::CentralTable(QString archive) : archive_(std::move(archive)) {
         const std::optional<QByteArray> line = read_line_up_to(*file, largest_payload);
         const std::optional<MatchRow> result =
             line ? parse_result_payload(line->trimmed()) : std::nullopt;
-        if (result && !ids_.contains(result->match_id)) {
-            ids_.insert(result->match_id);
-            results_.push_back(*result);
+        // Only a result that replaced the one before was appended: the last of a match wins.
+        if (result) {
+            list(*result);
         }
     }
     char last = '\n';
@@ -75,16 +75,39 @@ CentralTable::Taken CentralTable::take_result(const QString &field, const QByteA
     }
     // Whatever the payload says, it came from this field.
     result->field = field;
-    if (ids_.contains(result->match_id)) {
-        // Sent again: the acknowledgement was lost, or the field restarted before it came.
+    if (!replaces(*result)) {
+        // Sent again: the acknowledgement was lost, or the field restarted before it came; or
+        // an earlier result of a match corrected since.
         return {false, field, result->match_id};
     }
-    if (int(results_.size()) >= most_results || !keep(result_payload(*result))) {
+    const bool listed = places_.contains(result->match_id);
+    if ((!listed && int(results_.size()) >= most_results) || !keep(result_payload(*result))) {
         return {};
     }
-    ids_.insert(result->match_id);
-    results_.push_back(*result);
+    list(*result);
     return {true, field, result->match_id};
+}
+
+bool CentralTable::replaces(const MatchRow &result) const {
+    const auto place = places_.constFind(result.match_id);
+    if (place == places_.constEnd()) {
+        return true;
+    }
+    const MatchRow &listed = results_[*place];
+    // Only the match's own field corrects it; of two results with one end, the one that came
+    // last.
+    return result.field == listed.field && result.ended >= listed.ended &&
+           result_payload(result) != result_payload(listed);
+}
+
+void CentralTable::list(const MatchRow &result) {
+    const auto place = places_.constFind(result.match_id);
+    if (place != places_.constEnd()) {
+        results_[*place] = result;
+        return;
+    }
+    places_.insert(result.match_id, results_.size());
+    results_.push_back(result);
 }
 
 bool CentralTable::keep(const QByteArray &line) {

@@ -4,15 +4,18 @@
 #include "tournament/match_result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
-#include <QSet>
 #include <QString>
 
 #include <vector>
 
 // The central table of a tournament: every field's card and every finished match, each once
-// however often its field sends it. The results are kept in `archive`, one line each, so that
-// a table started again has them all; a result is acknowledged only once it is kept there.
+// however often its field sends it. A match whose result was corrected after its end comes
+// again under its id with a later end: that result replaces the one listed. The results are
+// kept in `archive`, one line each, a replacing one appended after the one it replaces, so
+// that a table started again has them all; a result is acknowledged only once it is kept
+// there.
 class CentralTable {
 public:
     // Far more than a day of matches on a school's fields.
@@ -35,7 +38,7 @@ public:
     Taken take(const QString &topic, const QByteArray &payload);
 
     const FieldCards &fields() const { return fields_; }
-    // In the order they came.
+    // In the order their matches first came; a replaced result keeps its place.
     const std::vector<MatchRow> &results() const { return results_; }
     // Why the last result could not be kept; empty when it was.
     QString archive_error() const { return archive_error_; }
@@ -43,12 +46,16 @@ public:
 
 private:
     Taken take_result(const QString &field, const QByteArray &payload);
+    // Whether `result` is new, or a later result of a match already listed.
+    bool replaces(const MatchRow &result) const;
+    void list(const MatchRow &result);
     bool keep(const QByteArray &line);
 
     QString archive_;
     FieldCards fields_;
     std::vector<MatchRow> results_;
-    QSet<QString> ids_;
+    // Each match's place in `results_`, by its id.
+    QHash<QString, std::size_t> places_;
     QString archive_error_;
     // A write cut short left the file in the middle of a line.
     bool may_end_mid_line_ = false;
