@@ -331,11 +331,17 @@ void OperatorOnXTest::triangles_work_under_every_card() {
         QVERIFY2(part(after, program, label) != part(before, program, label), score);
     }
     QCOMPARE(card_in(after, program), card);
-    if (!result) {
-        // The match's own record has every change: 1 more for each team.
-        const QJsonObject last = last_line(program, QStringLiteral("score"));
-        QCOMPARE(last.value(QStringLiteral("team1")).toInt(), team1 + 1);
-        QCOMPARE(last.value(QStringLiteral("team2")).toInt(), 1);
+    // The match's own record has every change: 1 more for each team; after the end, each
+    // followed by the corrected result, the file's last line.
+    const QJsonObject last = last_line(program, QStringLiteral("score"));
+    QCOMPARE(last.value(QStringLiteral("team1")).toInt(), team1 + 1);
+    QCOMPARE(last.value(QStringLiteral("team2")).toInt(), 1);
+    if (result) {
+        const QJsonObject end = newest_record(program.record_folder()).last();
+        QCOMPARE(end.value(QStringLiteral("event")).toString(), QStringLiteral("end"));
+        QCOMPARE(end.value(QStringLiteral("team1")).toInt(), 1);
+        QCOMPARE(end.value(QStringLiteral("team2")).toInt(), 1);
+        QCOMPARE(events_of(program).count(QStringLiteral("end")), 5);
     }
     // Lowered again, both scores read as before.
     program.click(game_page_centre(program, "team1_down_btn"));
@@ -349,6 +355,13 @@ void OperatorOnXTest::triangles_work_under_every_card() {
         const double difference =
             mean_difference(part(back, program, label), part(before, program, label));
         QVERIFY2(difference < 2, qPrintable(QStringLiteral("%1: %2").arg(score).arg(difference)));
+    }
+    if (result) {
+        const QJsonObject end = newest_record(program.record_folder()).last();
+        QCOMPARE(end.value(QStringLiteral("event")).toString(), QStringLiteral("end"));
+        QCOMPARE(end.value(QStringLiteral("result")).toString(), QStringLiteral("draw"));
+        QCOMPARE(end.value(QStringLiteral("team1")).toInt(), 0);
+        QCOMPARE(end.value(QStringLiteral("team2")).toInt(), 0);
     }
 }
 
