@@ -362,6 +362,19 @@ void TournamentOnXTest::a_result_from_while_the_broker_was_down_arrives_once() {
     QCOMPARE(read_file(central.archive()).count('\n'), 1);
     // Nobody's password or camera went out on the page.
     QVERIFY(!QJsonDocument(central_feed()).toJson().contains("plork"));
+
+    // Corrected under the result card: the corrected result takes the first's place on the
+    // table, follows it in the archive, and is acknowledged too.
+    const auto score1 = [] {
+        return central_feed().value("results").toArray().at(0).toObject().value("score1").toInt(-1);
+    };
+    const int first = score1();
+    QVERIFY(first >= 0);
+    a.program->click(game_page_centre(*a.program, "team1_up_btn"));
+    QVERIFY(wait_for([&] { return score1() == first + 1; }, central_wait_ms, programs));
+    QCOMPARE(result_ids(central_feed()), expected);
+    QCOMPARE(read_file(central.archive()).count('\n'), 2);
+    QVERIFY(wait_for([&] { return QDir(a.unsent_folder()).isEmpty(); }, central_wait_ms, programs));
 }
 
 void TournamentOnXTest::two_programs_claiming_one_field_are_warned_of() {
