@@ -131,11 +131,13 @@ int run_results_window(int argc, char **argv) {
             page = QCoreApplication::translate("ResultsWindow", "Page: %1")
                        .arg(page_url(server.address()));
         } else {
-            page = QCoreApplication::translate("ResultsWindow", "No page: port %1 is in use")
-                       .arg(at.port);
-            std::cerr << "vexlo-cup: the results page cannot listen on "
-                      << at.address.toString().toStdString() << ':' << at.port << ": "
-                      << server.error().toStdString() << std::endl;
+            const QString where = QStringLiteral("%1:%2").arg(at.address.toString()).arg(at.port);
+            page = server.port_in_use()
+                       ? QCoreApplication::translate("ResultsWindow", "No page: port %1 is in use")
+                             .arg(at.port)
+                       : QCoreApplication::translate("ResultsWindow", "No page at %1").arg(where);
+            std::cerr << "vexlo-cup: the results page cannot listen on " << where.toStdString()
+                      << ": " << server.error().toStdString() << std::endl;
         }
         ResultsWindow window(results, page);
         window.resize(1366, 768);

@@ -191,7 +191,9 @@ void AudienceControls::set_live_page(bool on) {
         one_run_address_ ? *one_run_address_ : ListenAddress{QHostAddress::Any, default_port};
     if (!server_.listen(at)) {
         const QString where = QStringLiteral("%1:%2").arg(at.address.toString()).arg(at.port);
-        address_label_->setText(tr("Port %1 is in use: no live page").arg(at.port));
+        address_label_->setText(server_.port_in_use()
+                                    ? tr("Port %1 is in use: no live page").arg(at.port)
+                                    : tr("No live page at %1").arg(where));
         address_label_->setToolTip(where + QStringLiteral(": ") + server_.error());
         address_label_->show();
         qr_label_->hide();

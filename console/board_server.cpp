@@ -186,9 +186,11 @@ bool BoardServer::listen(const ListenAddress &at) {
     close();
     if (!tcp_.listen(at.address, at.port)) {
         error_ = tcp_.errorString();
+        port_in_use_ = tcp_.serverError() == QAbstractSocket::AddressInUseError;
         return false;
     }
     error_.clear();
+    port_in_use_ = false;
     tick_timer_.start();
     return true;
 }

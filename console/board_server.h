@@ -77,6 +77,8 @@ public:
     bool is_listening() const { return tcp_.isListening(); }
     ListenAddress address() const { return {tcp_.serverAddress(), tcp_.serverPort()}; }
     QString error() const { return error_; }
+    // Whether the last listen failed because another program holds the port.
+    bool port_in_use() const { return port_in_use_; }
     int client_count() const { return clients_.size(); }
     // The most bytes handed to one watcher's socket and not sent yet: each watcher's queue is
     // bounded on its own.
@@ -108,6 +110,7 @@ private:
     QWebSocketServer *websockets_ = nullptr;
     QList<Client> clients_;
     QString error_;
+    bool port_in_use_ = false;
     QTimer gap_timer_;  // holds back a change that comes too soon after the last message
     QTimer tick_timer_; // the once-a-second message
     QElapsedTimer since_last_send_;

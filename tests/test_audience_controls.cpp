@@ -37,7 +37,8 @@ class AudienceControlsTest : public QObject {
 private slots:
     void cleanup() { qunsetenv("VEXLO_BOARD_LISTEN"); }
     void one_run_address_turns_the_page_on_there();
-    void port_in_use_is_named_on_the_page();
+    void listen_failure_is_named_on_the_page_data();
+    void listen_failure_is_named_on_the_page();
     void address_that_is_not_one_stops_the_start();
     void program_tells_a_port_in_use_once_and_goes_on();
     void qr_code_has_its_finder_patterns_and_quiet_zone();
@@ -75,19 +76,30 @@ void AudienceControlsTest::one_run_address_turns_the_page_on_there() {
     QVERIFY(!kept.contains(QStringLiteral("audience/live_page")));
 }
 
-void AudienceControlsTest::port_in_use_is_named_on_the_page() {
+void AudienceControlsTest::listen_failure_is_named_on_the_page_data() {
+    QTest::addColumn<bool>("port_held");
+    QTest::newRow("another program holds the port") << true;
+    // A documentation address, on no machine: the port is free, the address is not ours.
+    QTest::newRow("address not on this machine") << false;
+}
+
+void AudienceControlsTest::listen_failure_is_named_on_the_page() {
+    QFETCH(bool, port_held);
     QTcpServer other;
     QVERIFY(other.listen(loopback, 0));
+    const QString address = port_held ? QStringLiteral("127.0.27.41") : QStringLiteral("192.0.2.1");
+    const QString where = QStringLiteral("%1:%2").arg(address).arg(other.serverPort());
     PrivatePageMemory memory;
     BoardState state;
     Page page;
-    qputenv("VEXLO_BOARD_LISTEN",
-            QStringLiteral("127.0.27.41:%1").arg(other.serverPort()).toLatin1());
+    qputenv("VEXLO_BOARD_LISTEN", where.toLatin1());
     AudienceControls controls(&page.window, state, memory.settings_file(), memory.record_folder());
     QVERIFY(!controls.server().is_listening());
+    QCOMPARE(controls.server().port_in_use(), port_held);
     QVERIFY(!controls.address_label()->isHidden());
-    QVERIFY2(controls.address_label()->text().contains(
-                 QStringLiteral("Port %1 is in use").arg(other.serverPort())),
+    const QString shown = port_held ? QStringLiteral("Port %1 is in use").arg(other.serverPort())
+                                    : QStringLiteral("No live page at ") + where;
+    QVERIFY2(controls.address_label()->text().contains(shown),
              qPrintable(controls.address_label()->text()));
     QVERIFY(controls.qr_label()->isHidden());
 }

@@ -27,6 +27,49 @@
         <source>Live page:</source>
         <translation>실시간 페이지:</translation>
     </message>
+    <message>
+        <source>No live page at %1</source>
+        <translation>%1에서 실시간 페이지를 열 수 없음</translation>
+    </message>
+</context>
+<context>
+    <name>BallColourControls</name>
+    <message>
+        <source>UNDO</source>
+        <translation>되돌리기</translation>
+    </message>
+    <message>
+        <source>Back to the three values before the last click or slider move.</source>
+        <translation>마지막으로 누르거나 슬라이더를 움직이기 전의 세 값으로 되돌립니다.</translation>
+    </message>
+    <message>
+        <source>DEFAULTS</source>
+        <translation>기본값</translation>
+    </message>
+    <message>
+        <source>Back to hue 17, saturation 150, brightness 150.</source>
+        <translation>색상 17, 채도 150, 명도 150으로 되돌립니다.</translation>
+    </message>
+    <message>
+        <source>Ball colour taken: hue %1, saturation %2, brightness %3 and up.</source>
+        <translation>공의 색을 잡았습니다: 색상 %1, 채도 %2, 명도 %3 이상.</translation>
+    </message>
+    <message>
+        <source>Not the ball&apos;s colour: nothing changed. Click on the ball.</source>
+        <translation>공의 색이 아닙니다: 바뀐 것이 없습니다. 공을 눌러 주세요.</translation>
+    </message>
+    <message>
+        <source>Only a speck of that colour: nothing changed. Click on the ball.</source>
+        <translation>그 색이 너무 작습니다: 바뀐 것이 없습니다. 공을 눌러 주세요.</translation>
+    </message>
+    <message>
+        <source>That colour covers more than a ball: nothing changed.</source>
+        <translation>그 색은 공보다 넓습니다: 바뀐 것이 없습니다.</translation>
+    </message>
+    <message>
+        <source>No camera picture here: nothing changed.</source>
+        <translation>여기에는 카메라 화면이 없습니다: 바뀐 것이 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>BoardWindow</name>
@@ -69,45 +112,6 @@
     <message>
         <source>The camera picture is lost</source>
         <translation>카메라 영상이 끊겼습니다</translation>
-    </message>
-</context>
-<context>
-    <name>BallColourControls</name>
-    <message>
-        <source>UNDO</source>
-        <translation>되돌리기</translation>
-    </message>
-    <message>
-        <source>Back to the three values before the last click or slider move.</source>
-        <translation>마지막으로 누르거나 슬라이더를 움직이기 전의 세 값으로 되돌립니다.</translation>
-    </message>
-    <message>
-        <source>DEFAULTS</source>
-        <translation>기본값</translation>
-    </message>
-    <message>
-        <source>Back to hue 17, saturation 150, brightness 150.</source>
-        <translation>색상 17, 채도 150, 명도 150으로 되돌립니다.</translation>
-    </message>
-    <message>
-        <source>Ball colour taken: hue %1, saturation %2, brightness %3 and up.</source>
-        <translation>공의 색을 잡았습니다: 색상 %1, 채도 %2, 명도 %3 이상.</translation>
-    </message>
-    <message>
-        <source>Not the ball&apos;s colour: nothing changed. Click on the ball.</source>
-        <translation>공의 색이 아닙니다: 바뀐 것이 없습니다. 공을 눌러 주세요.</translation>
-    </message>
-    <message>
-        <source>Only a speck of that colour: nothing changed. Click on the ball.</source>
-        <translation>그 색이 너무 작습니다: 바뀐 것이 없습니다. 공을 눌러 주세요.</translation>
-    </message>
-    <message>
-        <source>That colour covers more than a ball: nothing changed.</source>
-        <translation>그 색은 공보다 넓습니다: 바뀐 것이 없습니다.</translation>
-    </message>
-    <message>
-        <source>No camera picture here: nothing changed.</source>
-        <translation>여기에는 카메라 화면이 없습니다: 바뀐 것이 없습니다.</translation>
     </message>
 </context>
 <context>
@@ -290,6 +294,10 @@
     <message>
         <source>Saved</source>
         <translation>저장됨</translation>
+    </message>
+    <message>
+        <source>No page at %1</source>
+        <translation>%1에서 페이지를 열 수 없음</translation>
     </message>
 </context>
 <context>
