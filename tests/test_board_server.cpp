@@ -379,6 +379,8 @@ void BoardServerTest::page_lists_the_matches_of_today_newest_first() {
     QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, morning));
     QVERIFY(record.write(MatchEvent::goal, {250, 0, 1}, 2, morning.addSecs(50)));
     QVERIFY(record.write(MatchEvent::end, {0, 0, 1}, 0, morning.addSecs(300)));
+    // Corrected under the result card: listed with its corrected result.
+    QVERIFY(record.write(MatchEvent::score, {0, 1, 1}, 1, morning.addSecs(320)));
     // The reset one had names, markup in one of them: shown as typed, never as markup.
     QVERIFY(record.name_teams({QStringLiteral("<b>Eagles</b>"), QStringLiteral("번개")}, {}));
     QVERIFY(record.begin(MatchEvent::start, {300, 0, 0}, morning.addSecs(600)));
@@ -396,7 +398,7 @@ void BoardServerTest::page_lists_the_matches_of_today_newest_first() {
     const int reset = page.indexOf(
         QStringLiteral("<td>00:10</td><td>&lt;b&gt;Eagles&lt;/b&gt; 1 : 0 번개</td><td>Reset</td>")
             .toUtf8());
-    const int played = page.indexOf("<td>00:00</td><td>0 : 1</td><td>Team 2 won</td>");
+    const int played = page.indexOf("<td>00:00</td><td>1 : 1</td><td>Draw</td>");
     QVERIFY2(under_way > 0 && reset > under_way && played > reset, page.constData());
     QVERIFY(!page.contains("9 : 0"));
     QVERIFY(!page.contains("<b>Eagles"));
