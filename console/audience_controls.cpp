@@ -147,8 +147,9 @@ void AudienceControls::open_board() {
     if (!target) {
         target = operators ? operators : QGuiApplication::primaryScreen();
     }
-    // A projector shows the board alone, unless the operator chose a window before.
-    const bool fullscreen = settings_.value(key_fullscreen, target != operators).toBool();
+    // A projector shows the board alone, unless the operator chose a window before. On the
+    // operator's own screen it is a window: full screen there would hide the page.
+    const bool fullscreen = target != operators && settings_.value(key_fullscreen, true).toBool();
     opening_board_ = true;
     board_->show_on(target, fullscreen);
     opening_board_ = false;
@@ -165,7 +166,9 @@ void AudienceControls::keep_board_placement() {
         return;
     }
     settings_.setValue(key_board_open, board_->isVisible());
-    if (board_->isVisible()) {
+    // With one screen there was no screen to choose: a projector plugged in later gets the
+    // board, full screen.
+    if (board_->isVisible() && QGuiApplication::screens().size() > 1) {
         settings_.setValue(key_fullscreen, board_->isFullScreen());
         if (board_->windowHandle() && board_->windowHandle()->screen()) {
             settings_.setValue(key_screen, board_->windowHandle()->screen()->name());

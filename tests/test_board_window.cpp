@@ -52,6 +52,7 @@ class BoardWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void board_opens_on_the_other_screen_and_stays_there();
+    void one_screen_keeps_no_place_for_the_board();
 };
 
 void BoardWindowTest::board_opens_on_the_other_screen_and_stays_there() {
@@ -124,6 +125,54 @@ void BoardWindowTest::board_opens_on_the_other_screen_and_stays_there() {
         },
         wait_ms));
     QVERIFY(only_the_main_window_shows(program));
+}
+
+// A laptop alone one day and with a projector the next: what the board did on the laptop's only
+// screen is no choice of place, and full screen on the operator's own screen would hide the page.
+void BoardWindowTest::one_screen_keeps_no_place_for_the_board() {
+    const QStringList laptop{QStringLiteral("1366x768x24")};
+    const QStringList laptop_and_projector{QStringLiteral("1366x768x24"),
+                                           QStringLiteral("1280x720x24")};
+    QTemporaryDir home;
+    // Runs the program on `screens` until the board shows on `board_screen` (0 or 1) in `place`,
+    // F2 first when `open` asks for it, and closes it again.
+    const auto board_shows = [&](const QStringList &screens, int board_screen, const QRect &place,
+                                 bool open) {
+        XvfbServer x(screens);
+        if (!x.is_running()) {
+            return false;
+        }
+        XWindows board_windows(x.display() + QLatin1Char('.') + QString::number(board_screen));
+        ProgramOnX program(x.display(), camera_host, home.path());
+        if (!program.start()) {
+            return false;
+        }
+        if (open) {
+            Operator op(program);
+            if (!op.press_play() || !op.close_help()) {
+                return false;
+            }
+            program.click(program.main_window().geometry.topLeft() + QPoint(705, 430));
+            program.key(QStringLiteral("F2"));
+        }
+        const bool shown = program.wait_until(
+            [&] {
+                const TopLevelWindow board = board_windows.find_titled(board_title);
+                return board.id != 0 && board.geometry == place;
+            },
+            wait_ms);
+        return program.windows().send_close_request(program.main_window().id) &&
+               program.wait_for_exit(wait_ms) && shown;
+    };
+    const QRect beside_the_page((QSize(1366, 768) - windowed).width() / 2,
+                                (QSize(1366, 768) - windowed).height() / 2, windowed.width(),
+                                windowed.height());
+
+    QVERIFY2(board_shows(laptop, 0, beside_the_page, true), "F2 on the laptop alone");
+    QVERIFY2(board_shows(laptop_and_projector, 1, QRect(QPoint(0, 0), projector), false),
+             "the board does not fill the projector plugged in later");
+    QVERIFY2(board_shows(laptop, 0, beside_the_page, false),
+             "the board is not a window beside the page on the laptop alone again");
 }
 
 QTEST_MAIN(BoardWindowTest)
