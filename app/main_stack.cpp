@@ -4,6 +4,7 @@
 #include "camera/sub_window.h"
 #include "camera/video_thread.h"
 #include "console/link_status_text.h"
+#include "console/picture_beneath.h"
 #include "console/window_class.h"
 
 #include "resources/artwork.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QSettings>
@@ -58,6 +60,11 @@ MainStack::MainStack(Language language, const QString &settings_file)
     // Words and shapes are drawn at the window's own resolution; pictures are smoothed.
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                    QPainter::SmoothPixmapTransform);
+    // Nothing in the scene draws outside its own rectangle, so an item's change redraws that
+    // rectangle alone, not two pixels more all round.
+    setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+    // The view paints every pixel itself (drawBackground): no fill beneath it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(smallest_size);
     resize(design_size);
     connect(pages_, &QStackedWidget::currentChanged, this, &MainStack::take_page_colour);
@@ -89,6 +96,9 @@ void MainStack::add_pages(SubWindowClass *camera_page, WindowClass *game_page) {
     pages_->addWidget(game_page);
     pages_->setCurrentIndex(0);
     take_page_colour();
+    // The live picture beneath the page, out of the page's cache: see PictureBeneath.
+    picture_ = new PictureBeneath(*game_page->live_picture(), *game_page->picture_cover(), pages_);
+    scene()->addItem(picture_);
     connect(camera_page, &SubWindowClass::play_requested, this, &MainStack::play);
     connect(camera_page, &SubWindowClass::language_switch_requested, this,
             &MainStack::switch_language);
@@ -229,6 +239,41 @@ void MainStack::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange && game_page_ && !capture_address_.isEmpty()) {
         tell_camera_page();
     }
+}
+
+void MainStack::paintEvent(QPaintEvent *event) {
+    if (picture_ &&
+        picture_->paint_alone(*viewport(), viewportTransform(), renderHints(), event->region())) {
+        return;
+    }
+    QGraphicsView::paintEvent(event);
+}
+
+void MainStack::drawBackground(QPainter *painter, const QRectF &rect) {
+    // The live picture covers its own rectangle, unless its edges fall within pixels, which
+    // it covers only in part: a frame's redraw of that rectangle and a ring one pixel wide
+    // around it then fills the ring alone.
+    const QRectF on_screen =
+        picture_ ? viewportTransform().mapRect(picture_->boundingRect()) : QRectF();
+    if (!picture_ || !picture_->opaque() || QRectF(on_screen.toRect()) != on_screen) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    const QRectF picture = picture_->boundingRect() & rect;
+    const auto fill = [&](qreal left, qreal top, qreal right, qreal bottom) {
+        if (right > left && bottom > top) {
+            QGraphicsView::drawBackground(painter,
+                                          QRectF(QPointF(left, top), QPointF(right, bottom)));
+        }
+    };
+    if (picture.isEmpty()) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    fill(rect.left(), rect.top(), rect.right(), picture.top());
+    fill(rect.left(), picture.bottom(), rect.right(), rect.bottom());
+    fill(rect.left(), picture.top(), picture.left(), picture.bottom());
+    fill(picture.right(), picture.top(), rect.right(), picture.bottom());
 }
 
 void MainStack::closeEvent(QCloseEvent *event) {

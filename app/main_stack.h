@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QString>
 
+class PictureBeneath;
 class QGraphicsProxyWidget;
 class SubWindowClass;
 class WindowClass;
@@ -59,6 +60,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The page's colour, where neither the page nor its live picture is drawn.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    // A new frame of the live picture with nothing over it: the picture alone.
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // The window's first showing on screen, to take the keyboard.
@@ -78,6 +83,7 @@ private:
     QString settings_file_;
     QStackedWidget *pages_ = nullptr; // owned by its proxy, in the scene
     QGraphicsProxyWidget *proxy_ = nullptr;
+    PictureBeneath *picture_ = nullptr; // the game page's live picture, in the scene
     bool large_pictures_ = false;
     QRect normal_geometry_; // the window's before full screen
     SubWindowClass *camera_page_ = nullptr;

@@ -99,7 +99,25 @@ void PictureCover::step_aside(bool aside) {
 }
 
 void PictureCover::update_shown() {
+    const bool was_shown = isVisible();
     setVisible(any_open() && !stepped_aside_);
+    if (beneath_ && isVisible() != was_shown) {
+        emit behind_changed(QRegion(rect()));
+    }
+}
+
+void PictureCover::paint_beneath() {
+    beneath_ = true;
+    // A hole, whose edges may fall within pixels in a scaled window: the page beneath shows
+    // there in part.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+void PictureCover::paint(QPainter &painter, const QRectF &target) const {
+    if (beneath_ && isVisible()) {
+        paint_blurred(painter, target);
+    }
 }
 
 void PictureCover::show_behind(const QPixmap &picture) {
@@ -112,16 +130,30 @@ void PictureCover::show_behind(const QPixmap &picture) {
             behind -= card->geometry();
         }
     }
-    update(behind);
+    if (beneath_) {
+        emit behind_changed(behind);
+    } else {
+        update(behind);
+    }
 }
 
 void PictureCover::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    if (blurred_.isNull()) {
-        painter.fillRect(rect(), picture_ground);
+    if (beneath_) {
+        // The hole the blurred picture beneath shows through; the cards are drawn over it.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
         return;
     }
-    // Enlarged with smoothing where the paint event asks, around the cards alone.
+    paint_blurred(painter, rect());
+}
+
+void PictureCover::paint_blurred(QPainter &painter, const QRectF &target) const {
+    if (blurred_.isNull()) {
+        painter.fillRect(target, picture_ground);
+        return;
+    }
+    // Enlarged with smoothing where the painter is let draw: around the cards alone.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), blurred_);
+    painter.drawImage(target, blurred_);
 }

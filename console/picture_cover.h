@@ -4,10 +4,13 @@
 #include <QList>
 #include <QPixmap>
 #include <QRect>
+#include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 // The cards of a match (the prompt for the ball, the kick-off, the result) laid over the live
 // picture only: a layer over the picture's area that shows the picture blurred, with the open
@@ -18,6 +21,10 @@ class QLabel;
 // While the view shows the ball mask the layer steps aside: that view is there to check the
 // colour band, which a card over it would hide. The cards stay open meanwhile and come back
 // with the colour view.
+//
+// As the live picture's label does, the layer can leave the blurred picture to a window that
+// paints it beneath the page (`paint_beneath`): the layer is then a transparent hole with the
+// cards on it, and each new frame is told by `behind_changed` instead of redrawing the page.
 class PictureCover : public QWidget {
     Q_OBJECT
 public:
@@ -46,14 +53,26 @@ public:
     // The live picture to show blurred behind the cards, from the next repaint.
     void show_behind(const QPixmap &picture);
 
+    // From now on the blurred picture is painted by the caller of `paint`.
+    void paint_beneath();
+    // Paints the blurred picture into `target`, the layer's place, while the layer shows.
+    void paint(QPainter &painter, const QRectF &target) const;
+
+signals:
+    // Beneath the page: `region` of the layer (its own coordinates) shows a new picture, or
+    // all of it, when the layer came or went.
+    void behind_changed(const QRegion &region);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void update_shown();
+    void paint_blurred(QPainter &painter, const QRectF &target) const;
 
     QList<QWidget *> cards_;
     bool stepped_aside_ = false;
+    bool beneath_ = false;
     // The picture behind, blurred.
     QImage blurred_;
 };

@@ -79,7 +79,7 @@ WindowClass::WindowClass(const FormFile &form, GameFlags &game_flags, const Page
         return clock_seconds ? new TwoDigitSpinBox(parent) : nullptr;
     });
     find_widgets(form);
-    new LivePicturePainter(video_label_); // owned by the label
+    live_picture_ = new LivePicturePainter(video_label_); // owned by the label
     video_label_->setScaledContents(true);
     // A first run starts from 5:00, hue 17, saturation and value 150 and the first pictures.
     // A file that cannot be read as settings was set aside when the page's memory was read.
@@ -364,8 +364,7 @@ void WindowClass::update_image(const Frame &frame, const FrameStamp &stamp) {
 
 void WindowClass::show_last_frame() {
     if (!last_picture_.isNull()) {
-        video_label_->setPixmap(last_picture_);
-        video_label_->setScaledContents(true);
+        live_picture_->show(last_picture_);
     }
 }
 
@@ -374,7 +373,7 @@ void WindowClass::referee_step(const BallSighting &sighting, std::int64_t time_m
 }
 
 QPixmap WindowClass::shown_picture() const {
-    return video_label_->pixmap(Qt::ReturnByValue);
+    return live_picture_->picture();
 }
 
 void WindowClass::hue_changed() {

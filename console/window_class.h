@@ -26,6 +26,7 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class LinkStatusView;
+class LivePicturePainter;
 class MatchRecord;
 class PictureCover;
 class TeamNameField;
@@ -71,6 +72,8 @@ public:
     QWidget *field_dialog() const { return field_dialog_; }
     QWidget *start_dialog() const { return start_dialog_; }
     PictureCover *picture_cover() const { return cover_; }
+    // Paints the live label's picture, and can leave it to a window that paints it beneath.
+    LivePicturePainter *live_picture() const { return live_picture_; }
     OverlayDialog *help_dialog() const { return help_dialog_.get(); }
     // The match as the audience's board, the live page and other watchers see it.
     const BoardState &board_state() const { return board_state_; }
@@ -191,6 +194,7 @@ private:
     QLabel *team1_num_ = nullptr;
     QLabel *team2_num_ = nullptr;
     QLabel *video_label_ = nullptr;
+    LivePicturePainter *live_picture_ = nullptr; // owned by the live label
     QPushButton *start_btn_ = nullptr;
     QPushButton *reset_btn_ = nullptr;
     QPushButton *change_cam_btn_ = nullptr;
