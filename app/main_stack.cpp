@@ -1,5 +1,6 @@
 #include "app/main_stack.h"
 
+#include "app/page_proxy.h"
 #include "camera/link_monitor.h"
 #include "camera/sub_window.h"
 #include "camera/video_thread.h"
@@ -44,7 +45,9 @@ MainStack::MainStack(Language language, const QString &settings_file)
     setScene(scene);
     pages_ = new QStackedWidget;
     pages_->setFixedSize(design_size);
-    proxy_ = scene->addWidget(pages_);
+    proxy_ = new PageProxy;
+    proxy_->setWidget(pages_);
+    scene->addItem(proxy_);
     // The page is drawn into a picture of its own at the window's resolution, and only the
     // parts that changed are drawn into it again, as into a window's backing store. Drawn
     // straight into the view, the changes of one pass are joined into the one rectangle
