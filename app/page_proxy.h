@@ -2,10 +2,10 @@
 
 #include <QGraphicsProxyWidget>
 
-// The pages in the scaled window. Redrawn into its cache, a changed part of a page is drawn a
-// pixel wider all round: made smaller, the changed rectangle's edges fall within the cache's
-// pixels, and the page drawn only up to them left those pixels without the page's colours, a
-// faint line round a score after it changed.
+// The pages in the scaled window. A changed part of a page is drawn again into the window's
+// picture of it (the proxy's cache) so that nothing of its edges shows: drawn only up to them,
+// their pixels were left without the page's colours, a faint line round a score after it
+// changed, at any scale but 1.
 class PageProxy : public QGraphicsProxyWidget {
 public:
     using QGraphicsProxyWidget::QGraphicsProxyWidget;

@@ -204,9 +204,6 @@ void WindowPictureTest::a_score_change_shows_as_a_whole_redraw() {
     QTest::qWait(20);
     stack.viewport()->repaint();
     const int largest = largest_difference(after, on_screen(stack));
-    // Enlarged, a line one pixel wide still shows along the changed labels' top and right
-    // edges; its cause is not found yet.
-    QEXPECT_FAIL("full HD", "a faint line along a changed label's edges when enlarged", Continue);
     QVERIFY2(largest == 0, qPrintable(QString::number(largest)));
     stack.close();
 }
