@@ -137,6 +137,7 @@ void CentralTableTest::results_are_taken_once_and_acknowledged() {
     QVERIFY(taken.changed);
     QCOMPARE(taken.acknowledge_field, QStringLiteral("A"));
     QCOMPARE(taken.match_id, QStringLiteral("A-1"));
+    QCOMPARE(taken.ended, a_result(QStringLiteral("A-1")).ended);
     // Sent again, because the acknowledgement was lost: acknowledged again, listed once.
     taken = table.take(topic("A", Kind::result), payload);
     QVERIFY(!taken.changed);
@@ -255,6 +256,9 @@ void CentralTableTest::a_corrected_result_replaces_the_first() {
             // Every one acknowledged, so that the field stops sending it.
             QCOMPARE(taken.acknowledge_field, field);
             QCOMPARE(taken.match_id, QStringLiteral("A-1"));
+            // Naming the end of the result it lists, not of the one that came: a field that
+            // corrected the match since keeps its correction until that is acknowledged.
+            QCOMPARE(taken.ended, table.results()[1].ended);
         }
         // Listed once, in the place of its first result.
         QCOMPARE(int(table.results().size()), 2);

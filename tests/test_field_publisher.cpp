@@ -5,6 +5,7 @@
 #include "tests/support/mqtt_broker.h"
 #include "tests/support/test_support.h"
 #include "tournament/field_publisher.h"
+#include "tournament/match_result.h"
 #include "tournament/tournament_payloads.h"
 #include "tournament/tournament_status_view.h"
 #include "tournament/tournament_topics.h"
@@ -97,6 +98,7 @@ private slots:
     void record_lines_go_out_as_written();
     void a_result_is_sent_until_acknowledged();
     void a_result_of_a_match_played_while_the_broker_was_down();
+    void a_correction_outlives_the_first_result_s_acknowledgement();
     void a_table_coming_online_gets_what_it_missed();
     void the_broker_login_data();
     void the_broker_login();
@@ -261,6 +263,49 @@ void FieldPublisherTest::a_result_of_a_match_played_while_the_broker_was_down() 
     QCOMPARE(watcher.payloads(topic(Kind::result)).size(), 1);
     QCOMPARE(TournamentStatusView::words(*a.publisher),
              QStringLiteral("Tournament · Field A: connected"));
+}
+
+void FieldPublisherTest::a_correction_outlives_the_first_result_s_acknowledgement() {
+    MqttBroker broker(broker_host, 18839);
+    QVERIFY2(broker.start(), qPrintable(broker.error_text()));
+    TopicRecorder table(broker, topic(Kind::result));
+    QVERIFY(table.wait_until_subscribed());
+    Field a;
+    a.start(settings_for(broker));
+    QVERIFY(a.wait_for(BrokerStatus::connected));
+    const QString record = finished_record(a.dir.path(), "2026-05-09T09-00-01Z");
+    a.publisher->record_line(end_line, record);
+    // Corrected under the result card before the table's acknowledgement came back.
+    const QByteArray correction =
+        R"({"event":"end","left":0,"result":"draw","team1":1,"team2":1,"time":"2026-05-09T10:01:21.262+01:00"})";
+    write_file(record, start_line + '\n' + end_line + '\n' + correction + '\n');
+    a.publisher->record_line(correction, record);
+    // Another match's result, acknowledged after the first one's: once that is gone, the
+    // acknowledgement before it has been handled.
+    a.publisher->record_line(end_line, finished_record(a.dir.path(), "2026-05-09T09-30-00Z"));
+    QVERIFY(
+        QTest::qWaitFor([&] { return table.payloads(topic(Kind::result)).size() == 3; }, wait_ms));
+    QCOMPARE(a.publisher->unsent_count(), 2);
+    const auto ended_of = [](const QByteArray &payload) {
+        return parse_result_payload(payload)->ended;
+    };
+    const QList<QByteArray> sent = table.payloads(topic(Kind::result));
+    QCOMPARE(match_id_of(sent[1]), match_id_of(sent[0]));
+    const auto acknowledge = [&](const QByteArray &payload) {
+        return table.link().publish(tournament_topics::ack_topic(field),
+                                    ack_payload(match_id_of(payload), ended_of(payload)), false);
+    };
+    QVERIFY(acknowledge(sent[0]));
+    QVERIFY(acknowledge(sent[2]));
+    QVERIFY(QTest::qWaitFor([&] { return a.publisher->unsent_count() == 1; }, wait_ms));
+    const QList<UnsentResult> kept = UnsentResults(a.unsent_folder()).all();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().payload, sent[1]);
+    QCOMPARE(parse_result_payload(kept.first().payload)->scores[1], 1);
+
+    // The correction's own acknowledgement removes it.
+    QVERIFY(acknowledge(sent[1]));
+    QVERIFY(QTest::qWaitFor([&] { return a.publisher->unsent_count() == 0; }, wait_ms));
 }
 
 void FieldPublisherTest::a_table_coming_online_gets_what_it_missed() {

@@ -39,6 +39,8 @@ private slots:
     void payloads_read_back_data();
     void payloads_read_back();
     void results_are_kept_until_acknowledged();
+    void an_acknowledgement_removes_only_an_end_it_names_data();
+    void an_acknowledgement_removes_only_an_end_it_names();
     void stray_files_are_not_sent();
     void result_of_a_record_data();
     void result_of_a_record();
@@ -235,15 +237,33 @@ void TournamentProtocolTest::payloads_read_back_data() {
     QTest::addColumn<bool>("is_presence");
     QTest::addColumn<bool>("online");
     QTest::addColumn<QString>("match_id");
-    QTest::newRow("online") << presence_payload({true, "r1"}) << true << true << "";
-    QTest::newRow("offline") << presence_payload({false, "r1"}) << true << false << "";
-    QTest::newRow("a bare word") << QByteArray("online") << false << false << "";
+    QTest::addColumn<QString>("ended"); // of an acknowledgement
+    const QDateTime end = QDateTime::fromString("2026-05-09T10:05:01.262+01:00", Qt::ISODateWithMs);
+    QTest::newRow("online") << presence_payload({true, "r1"}) << true << true << ""
+                            << "";
+    QTest::newRow("offline") << presence_payload({false, "r1"}) << true << false << ""
+                             << "";
+    QTest::newRow("a bare word") << QByteArray("online") << false << false << ""
+                                 << "";
     QTest::newRow("an unknown status")
-        << QByteArray(R"({"status":"away","run":"r"})") << false << false << "";
-    QTest::newRow("no run") << QByteArray(R"({"status":"online"})") << false << false << "";
-    QTest::newRow("ack") << ack_payload(QStringLiteral("A/2026-05-09T10-00-01Z")) << false << false
-                         << "A/2026-05-09T10-00-01Z";
-    QTest::newRow("ack of a number") << QByteArray(R"({"match_id":5})") << false << false << "";
+        << QByteArray(R"({"status":"away","run":"r"})") << false << false << ""
+        << "";
+    QTest::newRow("no run") << QByteArray(R"({"status":"online"})") << false << false << ""
+                            << "";
+    QTest::newRow("ack") << ack_payload(QStringLiteral("A/2026-05-09T10-00-01Z"), end) << false
+                         << false << "A/2026-05-09T10-00-01Z"
+                         << "2026-05-09T10:05:01.262+01:00";
+    QTest::newRow("ack of an older table")
+        << QByteArray(R"({"match_id":"A/1"})") << false << false << "A/1"
+        << "";
+    QTest::newRow("ack of a number") << QByteArray(R"({"match_id":5})") << false << false << ""
+                                     << "";
+    QTest::newRow("ack with an end that is no time")
+        << QByteArray(R"({"match_id":"A/1","ended":"soon"})") << false << false << ""
+        << "";
+    QTest::newRow("ack with a number for its end")
+        << QByteArray(R"({"match_id":"A/1","ended":5})") << false << false << ""
+        << "";
 }
 
 void TournamentProtocolTest::payloads_read_back() {
@@ -257,7 +277,14 @@ void TournamentProtocolTest::payloads_read_back() {
         QCOMPARE(presence->online, online);
         QCOMPARE(presence->run, QStringLiteral("r1"));
     }
-    QCOMPARE(acknowledged_match(payload), match_id);
+    QFETCH(QString, ended);
+    const std::optional<Acknowledgement> ack = parse_acknowledgement(payload);
+    QCOMPARE(ack.has_value(), !match_id.isEmpty());
+    if (ack) {
+        QCOMPARE(ack->match_id, match_id);
+        // Written as the result writes it, its UTC offset kept.
+        QCOMPARE(ack->ended.isValid() ? payload_time_text(ack->ended) : QString(), ended);
+    }
 }
 
 void TournamentProtocolTest::results_are_kept_until_acknowledged() {
@@ -296,6 +323,43 @@ void TournamentProtocolTest::results_are_kept_until_acknowledged() {
     QVERIFY(!unsent.acknowledge(QStringLiteral("never sent")));
     QCOMPARE(unsent.all().size(), 1);
     QCOMPARE(unsent.all().first().match_id, second);
+}
+
+void TournamentProtocolTest::an_acknowledgement_removes_only_an_end_it_names_data() {
+    // The result kept is a correction that ended 20 s after the match's first result.
+    QTest::addColumn<QByteArray>("ack");
+    QTest::addColumn<bool>("removed");
+    const QDateTime first =
+        QDateTime::fromString("2026-05-09T10:05:01.262+01:00", Qt::ISODateWithMs);
+    const QDateTime corrected = first.addSecs(20);
+    const QString id = QStringLiteral("A/1");
+    QTest::newRow("of the first result, come late") << ack_payload(id, first) << false;
+    QTest::newRow("a millisecond before the correction")
+        << ack_payload(id, corrected.addMSecs(-1)) << false;
+    QTest::newRow("of the correction") << ack_payload(id, corrected) << true;
+    QTest::newRow("of the correction, another UTC offset")
+        << ack_payload(id, corrected.toOffsetFromUtc(-5 * 3600)) << true;
+    QTest::newRow("of a later correction") << ack_payload(id, corrected.addSecs(20)) << true;
+    QTest::newRow("of an older table, naming no end") << ack_payload(id) << true;
+}
+
+void TournamentProtocolTest::an_acknowledgement_removes_only_an_end_it_names() {
+    QFETCH(QByteArray, ack);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    UnsentResults unsent(dir.path());
+    MatchRow correction;
+    correction.match_id = QStringLiteral("A/1");
+    correction.field = QStringLiteral("A");
+    correction.started = QDateTime::fromString("2026-05-09T10:00:01.250+01:00", Qt::ISODateWithMs);
+    correction.ended = QDateTime::fromString("2026-05-09T10:05:21.262+01:00", Qt::ISODateWithMs);
+    correction.scores = {1, 0};
+    correction.status = MatchStatus::complete;
+    QVERIFY(unsent.keep({correction.match_id, result_payload(correction)}));
+    const std::optional<Acknowledgement> taken = parse_acknowledgement(ack);
+    QVERIFY(taken);
+    QCOMPARE(unsent.acknowledge(taken->match_id, taken->ended), removed);
+    QCOMPARE(unsent.count(), removed ? 0 : 1);
 }
 
 void TournamentProtocolTest::stray_files_are_not_sent() {

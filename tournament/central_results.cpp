@@ -71,7 +71,7 @@ void CentralResults::take_message(const MqttLink::Message &message) {
     const CentralTable::Taken taken = table_.take(message.topic, message.payload);
     if (!taken.acknowledge_field.isEmpty()) {
         link_.publish(tournament_topics::ack_topic(taken.acknowledge_field),
-                      ack_payload(taken.match_id), false);
+                      ack_payload(taken.match_id, taken.ended), false);
     }
     const QString archive_error = table_.archive_error();
     if (!archive_error.isEmpty() && archive_error != told_archive_error_) {

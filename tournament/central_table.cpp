@@ -57,9 +57,9 @@ CentralTable::Taken CentralTable::take(const QString &topic, const QByteArray &p
     }
     switch (from->kind) {
     case Kind::state:
-        return {fields_.take_state(from->field, payload), {}, {}};
+        return {fields_.take_state(from->field, payload), {}, {}, {}};
     case Kind::online:
-        return {fields_.take_presence(from->field, payload), {}, {}};
+        return {fields_.take_presence(from->field, payload), {}, {}, {}};
     case Kind::result:
         return take_result(from->field, payload);
     case Kind::event:
@@ -78,14 +78,14 @@ CentralTable::Taken CentralTable::take_result(const QString &field, const QByteA
     if (!replaces(*result)) {
         // Sent again: the acknowledgement was lost, or the field restarted before it came; or
         // an earlier result of a match corrected since.
-        return {false, field, result->match_id};
+        return {false, field, result->match_id, results_[places_.value(result->match_id)].ended};
     }
     const bool listed = places_.contains(result->match_id);
     if ((!listed && int(results_.size()) >= most_results) || !keep(result_payload(*result))) {
         return {};
     }
     list(*result);
-    return {true, field, result->match_id};
+    return {true, field, result->match_id, result->ended};
 }
 
 bool CentralTable::replaces(const MatchRow &result) const {

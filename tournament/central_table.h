@@ -34,6 +34,9 @@ public:
         // The field to acknowledge `match_id` to; empty when there is none to acknowledge.
         QString acknowledge_field;
         QString match_id;
+        // The end of the result listed for `match_id`, named in the acknowledgement so that a
+        // field keeps a correction made while the first result was on its way.
+        QDateTime ended;
     };
     Taken take(const QString &topic, const QByteArray &payload);
 

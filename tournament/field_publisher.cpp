@@ -134,8 +134,8 @@ void FieldPublisher::take_message(const MqttLink::Message &message) {
         return;
     }
     if (message.topic == tournament_topics::ack_topic(field_)) {
-        const QString match_id = acknowledged_match(message.payload);
-        if (!match_id.isEmpty() && unsent_.acknowledge(match_id)) {
+        const std::optional<Acknowledgement> ack = parse_acknowledgement(message.payload);
+        if (ack && unsent_.acknowledge(ack->match_id, ack->ended)) {
             count_unsent();
         }
     }

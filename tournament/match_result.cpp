@@ -10,10 +10,6 @@ namespace {
 
 constexpr int longest_id = 200;
 
-QString time_text(const QDateTime &time) {
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
-
 std::optional<int> count_in(const QJsonObject &object, const char *key, int highest) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble() || value.toDouble() != value.toInt(-1) || value.toInt() < 0 ||
@@ -25,12 +21,16 @@ std::optional<int> count_in(const QJsonObject &object, const char *key, int high
 
 } // namespace
 
+QString payload_time_text(const QDateTime &time) {
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
 QByteArray result_payload(const MatchRow &result) {
     const QJsonObject object{
         {QStringLiteral("match_id"), result.match_id},
         {QStringLiteral("field"), result.field},
-        {QStringLiteral("started"), time_text(result.started)},
-        {QStringLiteral("ended"), time_text(result.ended)},
+        {QStringLiteral("started"), payload_time_text(result.started)},
+        {QStringLiteral("ended"), payload_time_text(result.ended)},
         {QStringLiteral("team1"), result.names[0]},
         {QStringLiteral("team2"), result.names[1]},
         {QStringLiteral("score1"), result.scores[0]},

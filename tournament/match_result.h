@@ -4,6 +4,7 @@
 #include "tournament/unsent_results.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,8 @@
 // with the field's UTC offset), team1, team2 (names), score1, score2, result, goals, undone and
 // status ("complete" or "reset").
 QByteArray result_payload(const MatchRow &result);
+// A time as a result payload writes it: to the millisecond, with the time's own UTC offset.
+QString payload_time_text(const QDateTime &time);
 // What a field published, checked as outside input: nothing unless every member is there and
 // in its range and the match has ended; names and ids are tidied as the record's readers tidy
 // them.

@@ -1,5 +1,7 @@
 #include "tournament/tournament_payloads.h"
 
+#include "tournament/match_result.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -34,10 +36,27 @@ std::optional<Presence> parse_presence(const QByteArray &payload) {
     return Presence{status == QLatin1String("online"), run.toString()};
 }
 
-QByteArray ack_payload(const QString &match_id) {
-    return text_of({{QStringLiteral("match_id"), match_id}});
+QByteArray ack_payload(const QString &match_id, const QDateTime &ended) {
+    QJsonObject ack{{QStringLiteral("match_id"), match_id}};
+    if (ended.isValid()) {
+        ack.insert(QStringLiteral("ended"), payload_time_text(ended));
+    }
+    return text_of(ack);
 }
 
-QString acknowledged_match(const QByteArray &payload) {
-    return object_of(payload).value(QStringLiteral("match_id")).toString();
+std::optional<Acknowledgement> parse_acknowledgement(const QByteArray &payload) {
+    const QJsonObject object = object_of(payload);
+    Acknowledgement ack{object.value(QStringLiteral("match_id")).toString(), {}};
+    if (ack.match_id.isEmpty()) {
+        return std::nullopt;
+    }
+    if (object.contains(QStringLiteral("ended"))) {
+        // Read as the table reads a result's end.
+        ack.ended = QDateTime::fromString(object.value(QStringLiteral("ended")).toString(),
+                                          Qt::ISODateWithMs);
+        if (!ack.ended.isValid()) {
+            return std::nullopt;
+        }
+    }
+    return ack;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -17,7 +18,14 @@ QByteArray presence_payload(const Presence &presence);
 // Nothing for a payload that is not one.
 std::optional<Presence> parse_presence(const QByteArray &payload);
 
-// The central table's acknowledgement of a result: {"match_id":"<id>"}.
-QByteArray ack_payload(const QString &match_id);
-// Empty for a payload that is not one.
-QString acknowledged_match(const QByteArray &payload);
+// The central table's acknowledgement of a result: {"match_id":"<id>","ended":"<time>"}, with
+// the end of the result it keeps for the match, written as in the result. A table older than
+// the corrections after a match's end sends no `ended`.
+struct Acknowledgement {
+    QString match_id;
+    QDateTime ended; // invalid when the table named none
+};
+// An invalid `ended` is left out, as an older table sends it.
+QByteArray ack_payload(const QString &match_id, const QDateTime &ended = {});
+// Nothing for a payload that is not one: no id, or an `ended` that is not a time.
+std::optional<Acknowledgement> parse_acknowledgement(const QByteArray &payload);

@@ -2,6 +2,7 @@
 
 #include "common/regular_file.h"
 #include "common/startup_error.h"
+#include "tournament/match_result.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,15 @@ namespace {
 const QString suffix = QStringLiteral(".json");
 // A result is a few hundred bytes; anything far larger in the folder is not one.
 constexpr qint64 largest_result_bytes = 64 * 1024;
+
+// Nothing for a file that is not one of ours.
+std::optional<QByteArray> kept_payload(const QString &file) {
+    try {
+        return read_regular_file(file, largest_result_bytes);
+    } catch (const StartupError &) {
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -50,8 +60,18 @@ bool UnsentResults::keep(const UnsentResult &result) {
     return true;
 }
 
-bool UnsentResults::acknowledge(const QString &match_id) {
-    return QFile::remove(file_of(match_id));
+bool UnsentResults::acknowledge(const QString &match_id, const QDateTime &ended) {
+    const QString file = file_of(match_id);
+    if (ended.isValid()) {
+        const std::optional<QByteArray> payload = kept_payload(file);
+        const std::optional<MatchRow> kept =
+            payload ? parse_result_payload(*payload) : std::nullopt;
+        // One whose end cannot be read is no result the table could have listed instead.
+        if (kept && kept->ended > ended) {
+            return false;
+        }
+    }
+    return QFile::remove(file);
 }
 
 QList<UnsentResult> UnsentResults::all() const {
@@ -59,12 +79,8 @@ QList<UnsentResult> UnsentResults::all() const {
     const QFileInfoList files = QDir(folder_).entryInfoList(
         {QLatin1Char('*') + suffix}, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo &file : files) {
-        std::optional<QByteArray> payload;
-        try {
-            payload = read_regular_file(file.filePath(), largest_result_bytes);
-        } catch (const StartupError &) {
-            // Not a result of this program's: left alone, and never sent.
-        }
+        // Not a result of this program's: left alone, and never sent.
+        const std::optional<QByteArray> payload = kept_payload(file.filePath());
         if (!payload) {
             continue;
         }

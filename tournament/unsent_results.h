@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -23,8 +24,11 @@ public:
     // Kept until acknowledge(); a second keep() of the same id replaces the first. False, with
     // the reason in error(), when it could not be written.
     bool keep(const UnsentResult &result);
-    // True when `match_id` was unsent and now is not.
-    bool acknowledge(const QString &match_id);
+    // True when `match_id` was unsent and now is not. An acknowledgement names the end of the
+    // result the table keeps: one that ended before the result kept here (a correction made
+    // while the first result was on its way) leaves it to be sent. An invalid `ended`, from a
+    // table that names none, removes it whatever its end.
+    bool acknowledge(const QString &match_id, const QDateTime &ended = {});
     // Oldest first. A file that is not one of these is left alone.
     QList<UnsentResult> all() const;
     int count() const { return all().size(); }
