@@ -52,6 +52,36 @@ int largest_difference(const QImage &a, const QImage &b) {
     return largest;
 }
 
+// The sizes the window is tried at.
+const struct {
+    const char *name;
+    QSize size;
+} window_sizes[] = {
+    {"design size", QSize(1366, 768)}, // the picture on whole pixels, at scale 1
+    {"smaller", QSize(1024, 768)},     // edges within pixels
+    {"full HD", QSize(1920, 1080)},    // enlarged, the large pictures
+};
+
+// Shows the game page in a window of `size`; false when the window did not come to that size.
+bool game_page_shown_at(MainStack &stack, QSize size) {
+    stack.show();
+    stack.resize(size);
+    if (!QTest::qWaitForWindowExposed(&stack) ||
+        !QTest::qWaitFor([&] { return stack.viewport()->size() == size; })) {
+        return false;
+    }
+    stack.pages()->setCurrentIndex(1);
+    return true;
+}
+
+// The window as a redraw of the whole page from its widgets draws it.
+QImage whole_redraw(MainStack &stack) {
+    stack.pages()->update();
+    QTest::qWait(20);
+    stack.viewport()->repaint();
+    return on_screen(stack);
+}
+
 // Counts the paint events that reach a page or any widget on it.
 class PagePaints : public QObject {
 public:
@@ -90,14 +120,6 @@ void WindowPictureTest::a_frame_shows_as_a_whole_redraw_data() {
     QTest::addColumn<Over>("over");
     const struct {
         const char *name;
-        QSize size;
-    } windows[] = {
-        {"design size", QSize(1366, 768)}, // the picture on whole pixels, at scale 1
-        {"smaller", QSize(1024, 768)},     // the picture's edges within pixels
-        {"full HD", QSize(1920, 1080)},    // enlarged, the large pictures
-    };
-    const struct {
-        const char *name;
         Over over;
     } states[] = {
         {"the picture alone", Over::nothing},
@@ -105,7 +127,7 @@ void WindowPictureTest::a_frame_shows_as_a_whole_redraw_data() {
         {"a card over it, blurred", Over::card},
         {"a card stepped aside for the mask view", Over::card_in_mask_view},
     };
-    for (const auto &window : windows) {
+    for (const auto &window : window_sizes) {
         for (const auto &state : states) {
             QTest::addRow("%s, %s", window.name, state.name) << window.size << state.over;
         }
@@ -119,11 +141,7 @@ void WindowPictureTest::a_frame_shows_as_a_whole_redraw() {
     ProgramWindow program(camera_at(QStringLiteral("127.0.15.40")));
     MainStack &stack = program.window();
     WindowClass &game = program.game_page();
-    stack.show();
-    stack.resize(window);
-    QVERIFY(QTest::qWaitForWindowExposed(&stack));
-    QTRY_COMPARE(stack.viewport()->size(), window);
-    stack.pages()->setCurrentIndex(1);
+    QVERIFY(game_page_shown_at(stack, window));
     auto *label = game.findChild<QLabel *>(QStringLiteral("video_label"));
     auto *view_button = game.findChild<QPushButton *>(QStringLiteral("change_cam_btn"));
     QVERIFY(label && view_button);
@@ -158,24 +176,21 @@ void WindowPictureTest::a_frame_shows_as_a_whole_redraw() {
                  game.shown_picture().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
-    // The whole page drawn again from its widgets, and the window from it.
-    stack.pages()->update();
-    QTest::qWait(20);
-    stack.viewport()->repaint();
+    const QImage redrawn = whole_redraw(stack);
     QVERIFY(page_paints.count > 0);
     // Enlarged with smoothing, the blurred picture behind a card comes out a step apart here
     // and there where it is drawn around the card alone.
     const int allowed = over == Over::card ? 1 : 0;
-    const int largest = largest_difference(after, on_screen(stack));
+    const int largest = largest_difference(after, redrawn);
     QVERIFY2(largest <= allowed, qPrintable(QString::number(largest)));
     stack.close();
 }
 
 void WindowPictureTest::a_score_change_shows_as_a_whole_redraw_data() {
     QTest::addColumn<QSize>("window");
-    QTest::newRow("design size") << QSize(1366, 768);
-    QTest::newRow("smaller") << QSize(1024, 768); // the widgets' edges within pixels
-    QTest::newRow("full HD") << QSize(1920, 1080);
+    for (const auto &window : window_sizes) {
+        QTest::newRow(window.name) << window.size;
+    }
 }
 
 // A change of the page redrawn into the window's picture of it leaves no trace of its edges:
@@ -186,11 +201,7 @@ void WindowPictureTest::a_score_change_shows_as_a_whole_redraw() {
     ProgramWindow program(camera_at(QStringLiteral("127.0.15.41")));
     MainStack &stack = program.window();
     WindowClass &game = program.game_page();
-    stack.show();
-    stack.resize(window);
-    QVERIFY(QTest::qWaitForWindowExposed(&stack));
-    QTRY_COMPARE(stack.viewport()->size(), window);
-    stack.pages()->setCurrentIndex(1);
+    QVERIFY(game_page_shown_at(stack, window));
     game.update_image(frame_with_ball_at(60));
     on_screen(stack);
     for (const char *button : {"team2_up_btn", "team2_up_btn", "team1_up_btn", "team1_down_btn"}) {
@@ -200,10 +211,7 @@ void WindowPictureTest::a_score_change_shows_as_a_whole_redraw() {
         on_screen(stack);
     }
     const QImage after = on_screen(stack);
-    stack.pages()->update();
-    QTest::qWait(20);
-    stack.viewport()->repaint();
-    const int largest = largest_difference(after, on_screen(stack));
+    const int largest = largest_difference(after, whole_redraw(stack));
     QVERIFY2(largest == 0, qPrintable(QString::number(largest)));
     stack.close();
 }
