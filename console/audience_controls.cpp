@@ -3,6 +3,7 @@
 #include "common/board_state.h"
 #include "common/startup_error.h"
 #include "console/board_window.h"
+#include "console/lettering.h"
 #include "console/qr_picture.h"
 
 #include <QEvent>
@@ -39,10 +40,7 @@ QPushButton *make_button(QWidget *parent, const char *name, const QString &text,
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(12);
-    font.setBold(true);
-    button->setFont(font);
+    button->setFont(lettering_in_points(12));
     button->setStyleSheet(button_style);
     return button;
 }
@@ -77,10 +75,7 @@ AudienceControls::AudienceControls(QWidget *page, const BoardState &state,
     address_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address_label_->setStyleSheet(
         QStringLiteral("QLabel{color: #522500; background: transparent;}"));
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPointSize(10);
-    small.setBold(true);
-    address_label_->setFont(small);
+    address_label_->setFont(lettering_in_points(10));
     address_label_->hide();
     qr_label_ = new QLabel(content);
     qr_label_->setObjectName(QStringLiteral("live_page_qr"));

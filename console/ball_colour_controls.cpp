@@ -1,5 +1,7 @@
 #include "console/ball_colour_controls.h"
 
+#include "console/lettering.h"
+
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
@@ -19,20 +21,13 @@ constexpr int number_height = 20;
 const QRect undo_place(470, 570, 100, 26);
 const QRect defaults_place(578, 570, 108, 26);
 
-QFont control_font(int point_size) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(point_size);
-    font.setBold(true);
-    return font;
-}
-
 QPushButton *small_button(QWidget *page, const char *name, const QRect &place) {
     auto *button = new QPushButton(page);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(place);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(control_font(10));
+    button->setFont(lettering_in_points(10));
     button->setStyleSheet(
         QStringLiteral("QPushButton{color: #FFFFFF; background-color: #B79501; border-radius: 8px;}"
                        "QPushButton:disabled{background-color: #CDBF80;}"));
@@ -55,7 +50,7 @@ BallColourControls::BallColourControls(QLabel *video_label, const Sliders &slide
         numbers_[i]->setGeometry(slider->x(), slider->geometry().bottom() + 1, slider->width(),
                                  number_height);
         numbers_[i]->setAlignment(Qt::AlignCenter);
-        numbers_[i]->setFont(control_font(11));
+        numbers_[i]->setFont(lettering_in_points(11));
         numbers_[i]->setStyleSheet(QStringLiteral("QLabel{color: #6B4A00;}"));
         numbers_[i]->show();
         connect(slider, &QSlider::valueChanged, this,
@@ -71,7 +66,7 @@ BallColourControls::BallColourControls(QLabel *video_label, const Sliders &slide
     note_ = new QLabel(video_label_);
     note_->setObjectName(QStringLiteral("colour_pick_note"));
     note_->setAlignment(Qt::AlignCenter);
-    note_->setFont(control_font(11));
+    note_->setFont(lettering_in_points(11));
     note_->setStyleSheet(QStringLiteral("QLabel{color: #FFFFFF; background-color: rgba(82, 37, "
                                         "0, 220); padding: 0 12px;}"));
     note_->hide();

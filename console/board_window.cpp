@@ -1,6 +1,7 @@
 #include "console/board_window.h"
 
 #include "common/board_state.h"
+#include "console/lettering.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -28,11 +29,9 @@ QString robot_picture(const QString &colour, int team) {
         .arg(name, team == 1 ? QStringLiteral("L") : QStringLiteral("R"));
 }
 
-QFont font_of(int pixels, bool bold = true) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(qMax(6, pixels));
-    font.setBold(bold);
-    return font;
+// Never too small to be read, in the smallest board.
+QFont font_of(int pixels, Weight weight = Weight::bold) {
+    return lettering(qMax(6, pixels), weight);
 }
 
 } // namespace
@@ -146,7 +145,7 @@ void BoardWindow::paintEvent(QPaintEvent *) {
     const int list_top = panel_top + panel_height + margin;
     const int qr_side = address_.isEmpty() ? 0 : h - list_top - margin;
     QRect list(margin, list_top, w - 3 * margin - qr_side, h - list_top - margin);
-    painter.setFont(font_of(unit / 2, false));
+    painter.setFont(font_of(unit / 2, Weight::regular));
     QStringList goals;
     for (const BoardGoal &goal : state_.last_goals()) {
         goals.append(
@@ -166,7 +165,7 @@ void BoardWindow::paintEvent(QPaintEvent *) {
         // Sharp modules, or a phone may not read it from the back of the room.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(code, qr_);
-        painter.setFont(font_of(unit / 3, false));
+        painter.setFont(font_of(unit / 3, Weight::regular));
         painter.drawText(
             QRect(list.x(), qr_box.bottom() - text_height, qr_box.right() - list.x(), text_height),
             Qt::AlignRight | Qt::AlignVCenter, address_);

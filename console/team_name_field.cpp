@@ -2,6 +2,7 @@
 
 #include "common/team_names.h"
 #include "console/fitting_font.h"
+#include "console/lettering.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,13 +22,6 @@ constexpr int taller_each_side = 2;
 // The drawn caption's letters are about this tall; a long name gets smaller ones.
 constexpr int largest_letters_px = 30;
 constexpr int smallest_letters_px = 13;
-
-QFont lettering(int pixels) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
 
 // Escape is the one key the line edit does nothing with.
 class NameEdit : public QLineEdit {
@@ -135,7 +129,9 @@ void TeamNameField::show_name() {
         return;
     }
     const int room = width() - 8;
-    setFont(fitting_font(name_, room, largest_letters_px, smallest_letters_px, lettering, this));
+    setFont(fitting_font(
+        name_, room, largest_letters_px, smallest_letters_px,
+        [](int pixels) { return lettering(pixels); }, this));
     setText(fontMetrics().elidedText(name_, Qt::ElideRight, room));
 }
 

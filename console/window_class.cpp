@@ -6,6 +6,7 @@
 #include "console/audience_controls.h"
 #include "console/ball_colour_controls.h"
 #include "console/fitting_font.h"
+#include "console/lettering.h"
 #include "console/link_status_view.h"
 #include "console/live_picture_painter.h"
 #include "console/match_record.h"
@@ -60,13 +61,6 @@ const QRect sound_note_place(1201, 466, 120, 28);
 // How long the prompt is up, with a live picture and no ball found, before the page suggests
 // checking the colour band.
 constexpr int no_ball_hint_ms = 5000;
-
-QFont note_font(int point_size) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(point_size);
-    font.setBold(true);
-    return font;
-}
 
 } // namespace
 
@@ -227,7 +221,7 @@ void WindowClass::make_cards() {
     // The card's own sheet would stretch its picture over the label too.
     final_score_->setStyleSheet(
         QStringLiteral("QLabel{border-image: none; background: transparent; color: #522500;}"));
-    final_score_->setFont(note_font(24));
+    final_score_->setFont(lettering_in_points(24));
 }
 
 void WindowClass::make_notes() {
@@ -240,7 +234,7 @@ void WindowClass::make_notes() {
     record_note_->setStyleSheet(QStringLiteral(
         "QLabel{color: #FFFFFF; background-color: rgba(82, 37, 0, 220); padding: 0 12px;"
         " border-bottom-left-radius: 6px; border-bottom-right-radius: 6px;}"));
-    record_note_->setFont(note_font(11));
+    record_note_->setFont(lettering_in_points(11));
     record_note_->hide();
 
     // A strip along the top of the live picture, in the page's yellow.
@@ -253,7 +247,7 @@ void WindowClass::make_notes() {
                        " padding: 0 %1px; border-top-left-radius: 6px;"
                        " border-top-right-radius: 6px;}")
             .arg(match_note_padding));
-    match_note_->setFont(note_font(match_note_points));
+    match_note_->setFont(lettering_in_points(match_note_points));
     match_note_->hide();
 }
 
@@ -487,7 +481,7 @@ void WindowClass::make_sound_controls() {
     sound_note_->setAlignment(Qt::AlignCenter);
     sound_note_->setStyleSheet(
         QStringLiteral("QLabel{color: #FFFFFF; background-color: #B79501; border-radius: 14px;}"));
-    sound_note_->setFont(note_font(11));
+    sound_note_->setFont(lettering_in_points(11));
     sound_note_->setToolTip(tr("No sound device or sound server answered: the match goes on "
                                "without sound."));
     sound_note_->hide();
@@ -659,8 +653,8 @@ void WindowClass::show_match_note() {
     }
     if (note != match_note_->text()) {
         match_note_->setFont(fitting_font(note, match_note_->width() - 2 * match_note_padding,
-                                          match_note_points, smallest_match_note_points, note_font,
-                                          match_note_));
+                                          match_note_points, smallest_match_note_points,
+                                          lettering_in_points, match_note_));
         match_note_->setText(note);
     }
     match_note_->setVisible(!note.isEmpty());

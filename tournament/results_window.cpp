@@ -1,6 +1,7 @@
 #include "tournament/results_window.h"
 
 #include "console/board_window.h"
+#include "console/lettering.h"
 #include "tournament/central_results.h"
 
 #include <QDate>
@@ -21,18 +22,11 @@ const QString page_colour = QStringLiteral("#FFF4C2");
 const QString ink = QStringLiteral("#522500");
 constexpr int columns_of_cards = 4;
 
-QFont font_of(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel *plain_label(QWidget *parent, int pixels, bool bold = false) {
     auto *label = new QLabel(parent);
     // Names come from the fields: never read as markup.
     label->setTextFormat(Qt::PlainText);
-    label->setFont(font_of(pixels, bold));
+    label->setFont(lettering(pixels, bold ? Weight::bold : Weight::regular));
     return label;
 }
 
@@ -130,7 +124,7 @@ ResultsWindow::ResultsWindow(const CentralResults &results, const QString &page_
     page->setText(page_address);
     auto *csv = new QPushButton(tr("Save as CSV…"), this);
     csv->setObjectName(QStringLiteral("csv_btn"));
-    csv->setFont(font_of(14, true));
+    csv->setFont(lettering(14));
     csv->setCursor(Qt::PointingHandCursor);
     csv->setStyleSheet(QStringLiteral(
         "QPushButton{color: #522500; background-color: #FFFFFF; border: 3px solid #FFEC67;"
@@ -162,7 +156,7 @@ ResultsWindow::ResultsWindow(const CentralResults &results, const QString &page_
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table_->setFont(font_of(14));
+    table_->setFont(lettering(14, Weight::regular));
     layout->addWidget(table_, 1);
 
     connect(&results_, &LiveFeed::changed, this, &ResultsWindow::show_results);

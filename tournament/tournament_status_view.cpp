@@ -1,5 +1,6 @@
 #include "tournament/tournament_status_view.h"
 
+#include "console/lettering.h"
 #include "tournament/field_publisher.h"
 
 #include <QEvent>
@@ -10,9 +11,7 @@ TournamentStatusView::TournamentStatusView(QWidget *page, const FieldPublisher &
     // The field's name is whatever the settings say: never read as markup.
     setTextFormat(Qt::PlainText);
     setGeometry(place);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(lettering(12, Weight::regular));
     setStyleSheet(QStringLiteral("QLabel{color: #522500;}"));
     connect(&publisher, &FieldPublisher::status_changed, this, &TournamentStatusView::show_status);
     show_status();
